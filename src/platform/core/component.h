@@ -1,0 +1,166 @@
+#pragma once
+// Base of every behaviour. Lifecycle, in the order the loop calls it (once per component):
+//   Awake      when the component exists on an active object in a live scene (at once for
+//              AddComponent and Instantiate; for inactive objects, on first activation)
+//   OnEnable   after Awake and on every later activation or re-enable
+//   Start      just before the component's first FixedUpdate or Update
+//   FixedUpdate / Update / LateUpdate   while enabled and active in the hierarchy
+//   OnDisable  on deactivation or disable, and before destruction if it was enabled
+//   OnDestroy  when the object or component is actually removed (end of frame)
+// Physics and animator hooks are delivered after the physics step / animator pass, only to
+// enabled components of active objects. Only hooks a class declares itself are ever called.
+// A hook that throws (MissingReference included) is abandoned for that call with one log
+// line per component and hook; the loop goes on.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/hooks.h"
+#include "platform/core/physics_events.h"
+#include "platform/core/routine.h"
+#include "platform/core/type_info.h"
+
+namespace nb {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+struct Clock;
+class RandomSource;
+template <typename T>
+class TypeBuilder;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+    const TypeInfo& type() const { return *type_; }
+
+    /// The frame clock (time scale is writable: it is the game's global time scale).
+    Clock& Time() const;
+    RandomSource& Random() const;
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Lifecycle hooks (see the header comment for when each runs).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnAnimatorMove() {}
+    virtual void OnAnimatorIK(int /*layer*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// Starts a routine owned by this component; it runs at once up to its first wait.
+    RoutineId StartRoutine(Routine r);
+    /// Starts a routine under a name, so StopRoutine(name) can stop every copy of it.
+    RoutineId StartRoutine(std::string name, Routine r);
+    void StopRoutine(RoutineId id);
+    void StopRoutine(const std::string& name);
+    void StopAllRoutines();
+
+    // Shortcuts to the object's own lookups.
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// Deferred removal of an object (end of this frame, or after `delay` scaled seconds).
+    void Destroy(GameObject* object, float delay = 0) const;
+    void Destroy(Component* component) const;
+
+    /// Calls a hook with containment: exceptions end the call with one log line.
+    template <typename F>
+    void InvokeHook(Hook hook, F&& f);
+
+    bool IsAwake() const { return awoken_; }
+    bool IsStarted() const { return started_; }
+    bool IsPendingDestroy() const { return pendingDestroy_; }
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Lifecycle;
+    friend class Scene;
+    void ReportHookFailure(Hook hook, const char* what);
+
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool pendingDestroy_ = false;
+    std::uint32_t reportedHooks_ = 0;
+    int listIndex_[3] = {-1, -1, -1};
+};
+
+/// "Object/Path (Class)" for log lines.
+std::string DescribeComponent(const Component& c);
+
+template <typename F>
+void Component::InvokeHook(Hook hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportHookFailure(hook, e.what());
+    } catch (...) {
+        ReportHookFailure(hook, "unknown error");
+    }
+}
+
+}  // namespace nb
+
+/// Declares a component class: its type name and the hooks it overrides. Put it first in the
+/// class body.
+#define NB_COMPONENT(ClassName)                                                                   \
+public:                                                                                           \
+    static constexpr std::string_view NbTypeName() { return #ClassName; }                         \
+    static std::uint32_t NbHooks() {                                                              \
+        std::uint32_t m = 0;                                                                      \
+        NB_HOOK_BIT(ClassName, Awake, ::nb::kHookAwake);                                          \
+        NB_HOOK_BIT(ClassName, OnEnable, ::nb::kHookOnEnable);                                    \
+        NB_HOOK_BIT(ClassName, Start, ::nb::kHookStart);                                          \
+        NB_HOOK_BIT(ClassName, Update, ::nb::kHookUpdate);                                        \
+        NB_HOOK_BIT(ClassName, LateUpdate, ::nb::kHookLateUpdate);                                \
+        NB_HOOK_BIT(ClassName, FixedUpdate, ::nb::kHookFixedUpdate);                              \
+        NB_HOOK_BIT(ClassName, OnCollisionEnter, ::nb::kHookOnCollisionEnter);                    \
+        NB_HOOK_BIT(ClassName, OnTriggerEnter, ::nb::kHookOnTriggerEnter);                        \
+        NB_HOOK_BIT(ClassName, OnTriggerStay, ::nb::kHookOnTriggerStay);                          \
+        NB_HOOK_BIT(ClassName, OnTriggerExit, ::nb::kHookOnTriggerExit);                          \
+        NB_HOOK_BIT(ClassName, OnAnimatorMove, ::nb::kHookOnAnimatorMove);                        \
+        NB_HOOK_BIT(ClassName, OnAnimatorIK, ::nb::kHookOnAnimatorIK);                            \
+        NB_HOOK_BIT(ClassName, OnApplicationPause, ::nb::kHookOnApplicationPause);                \
+        NB_HOOK_BIT(ClassName, OnDisable, ::nb::kHookOnDisable);                                  \
+        NB_HOOK_BIT(ClassName, OnDestroy, ::nb::kHookOnDestroy);                                  \
+        return m;                                                                                 \
+    }                                                                                             \
+                                                                                                  \
+public:
+
+// A hook counts as overridden when &Class::Hook no longer names the base version.
+#define NB_HOOK_BIT(ClassName, Fn, Bit) \
+    if constexpr (!std::is_same_v<decltype(&ClassName::Fn), decltype(&::nb::Component::Fn)>) m |= (Bit)

@@ -1,0 +1,130 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
+
+namespace nb {
+
+Scene::Scene(Engine& engine, std::string name, Kind kind) : engine_(engine), name_(std::move(name)), kind_(kind) {}
+
+Scene::~Scene() {
+    // The engine tears live scenes down (with hooks) before deleting them; what is left here is
+    // a staging or asset scene, or the engine's own shutdown: drop objects without hooks.
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) ObjectRegistration::Unregister(*c);
+        ObjectRegistration::Unregister(*o);
+    }
+    // Components may reach their scene's systems while dying, so objects go first.
+    objects_.clear();
+    roots_.clear();
+    while (!systems_.empty()) {
+        systems_.pop_back();
+        systemTypes_.pop_back();
+    }
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    std::unique_ptr<GameObject> go(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = std::move(name);
+    raw->scene_ = this;
+    ObjectRegistration::Register(*raw, engine_.handles());
+    // The transform is component 0 and never gets hooks.
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = raw;
+    t->type_ = &TypeOf<Transform>();
+    t->awoken_ = t->started_ = true;
+    ObjectRegistration::Register(*t, engine_.handles());
+    raw->transform_ = t.get();
+    raw->components_.push_back(std::move(t));
+    Adopt(std::move(go));
+    if (parent && &parent->gameObject().scene() == this) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(raw->transform_);
+        raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    } else {
+        AddRoot(raw);
+        raw->activeInHierarchy_ = true;
+    }
+    return raw;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    go->scene_ = this;
+    go->sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+    const std::size_t i = go->sceneIndex_;
+    std::unique_ptr<GameObject> out = std::move(objects_[i]);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->sceneIndex_ = i;
+    }
+    objects_.pop_back();
+    return out;
+}
+
+void Scene::AddRoot(GameObject* go, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= roots_.size())
+        roots_.push_back(go);
+    else
+        roots_.insert(roots_.begin() + index, go);
+}
+
+void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
+
+std::vector<GameObject*> Scene::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    auto walk = [&](auto&& self, GameObject* g) -> void {
+        out.push_back(g);
+        for (Transform* c : g->transform().children()) self(self, &c->gameObject());
+    };
+    for (GameObject* r : roots_) walk(walk, r);
+    return out;
+}
+
+GameObject* Scene::FindImpl(std::string_view nameOrPath, bool includeInactive) const {
+    auto usable = [&](const GameObject* g) { return includeInactive || g->activeInHierarchy(); };
+    if (nameOrPath.empty()) return nullptr;
+    std::string_view path = nameOrPath;
+    const bool rooted = path.front() == '/';
+    if (rooted) path.remove_prefix(1);
+    const auto slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view head = path.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name() != head) continue;
+            Transform* t = r->transform().Find(path.substr(slash + 1));
+            if (t && usable(&t->gameObject())) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    for (GameObject* g : AllObjects()) {
+        if (rooted && g->transform().parent()) continue;
+        if (g->name() == path && usable(g)) return g;
+    }
+    return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const { return FindImpl(nameOrPath, false); }
+GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const { return FindImpl(nameOrPath, true); }
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (GameObject* g : AllObjects())
+        if (g->tag() == tag && g->activeInHierarchy() && !g->IsPendingDestroy()) return g;
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* g : AllObjects())
+        if (g->tag() == tag && g->activeInHierarchy() && !g->IsPendingDestroy()) out.push_back(g);
+    return out;
+}
+
+}  // namespace nb
