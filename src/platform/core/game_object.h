@@ -60,6 +60,12 @@ public:
     /// were called; a message nobody takes is logged once per object and method.
     int SendMessage(std::string_view method, const MethodArg& arg = {});
 
+    /// Calls `f(component)` for every awake, enabled component of this (active) object that
+    /// overrides `hook`, each call contained like a frame hook. Engine systems deliver events
+    /// (contacts, triggers, root motion, IK) through it.
+    template <typename F>
+    void DispatchHook(Hook hook, F&& f);
+
     /// "Root/Child/Object".
     std::string Path() const;
     bool IsPendingDestroy() const { return pendingDestroy_; }
@@ -159,6 +165,17 @@ T* GameObject::GetComponentInParent() const {
         if (T* c = t->gameObject().GetComponent<T>()) return c;
     }
     return nullptr;
+}
+
+template <typename F>
+void GameObject::DispatchHook(Hook hook, F&& f) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!activeInHierarchy_ || pendingDestroy_) return;
+        if (!(c->type().hooks & hook) || !c->IsAwake() || !c->IsEnabled() || c->IsPendingDestroy()) continue;
+        c->InvokeHook(hook, [&] { f(*c); });
+    }
 }
 
 template <typename T>
