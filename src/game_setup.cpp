@@ -1,0 +1,16 @@
+#include "game_setup.h"
+
+#include "core/game_constants.h"
+#include "level/spinner.h"
+
+void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
+    GameConstants::LoadSettings(context.settings());
+    engine.types().Register<Spinner>();
+}
+
+nb::GameHooks GameHooksForNightblade() {
+    nb::GameHooks hooks;
+    hooks.setUp = SetUpGame;
+    hooks.startScene = "Demo";
+    return hooks;
+}

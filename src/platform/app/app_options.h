@@ -1,0 +1,35 @@
+#pragma once
+// Command line of the `nightblade` binary.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nb {
+
+struct AppOptions {
+    bool headless = false;
+    /// Frames to run headless (0 = until the game quits); windowed runs ignore it unless set.
+    int frames = 0;
+    std::uint64_t seed = 1;
+    /// First scene; empty means the game's own start scene.
+    std::string scene;
+    /// "FILE@FRAME": capture the frame to a PNG (needs GL; headless uses an offscreen context).
+    std::string screenshotFile;
+    int screenshotFrame = -1;
+    /// Scripted input / replay to play back, and where to record one.
+    std::string replayIn;
+    std::string replayOut;
+    std::string assets;
+    bool help = false;
+};
+
+struct ParsedArgs {
+    std::optional<AppOptions> options;
+    /// Set when the arguments are wrong: what to print before the usage text.
+    std::string error;
+};
+
+ParsedArgs ParseArgs(int argc, const char* const* argv);
+std::string UsageText();
+
+}  // namespace nb
