@@ -309,6 +309,38 @@ void Engine::MakeLive(Scene& scene) {
     }
 }
 
+void Engine::Graft(GameObject& root, Scene& target, Transform* parent) {
+    if (parent && &parent->gameObject().scene() != &target) {
+        Log::Warning("Graft: parent is not in the target scene; placing the object at the scene root");
+        parent = nullptr;
+    }
+    root.transform().DetachFromParent();
+    MoveToScene(root, target);
+    if (parent) {
+        root.transform_->parent_ = parent;
+        parent->children_.push_back(root.transform_);
+    } else {
+        target.AddRoot(&root);
+    }
+    root.transform_->MarkDirty();
+    std::vector<GameObject*> changed;
+    root.SetHierarchyActive(parent ? parent->gameObject().activeInHierarchy() : true, changed);
+    if (!target.IsLive()) return;
+    std::vector<GameObject*> subtree;
+    auto collect = [&](auto&& self, GameObject& g) -> void {
+        subtree.push_back(&g);
+        for (Transform* t : g.transform().children()) self(self, t->gameObject());
+    };
+    collect(collect, root);
+    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+    for (auto& r : refs) {
+        GameObject* g = r.Get();
+        if (!g) continue;
+        const std::size_t n = g->components_.size();
+        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i) lifecycle_.Attach(*g->components_[i]);
+    }
+}
+
 void Engine::Activate(std::unique_ptr<Scene> next) {
     TearDown(*active_);
     active_ = std::move(next);

@@ -111,6 +111,9 @@ public:
     void MoveToScene(GameObject& go, Scene& target);
     /// Wakes every object of a staging scene; the scene is live from then on.
     void MakeLive(Scene& scene);
+    /// Moves a finished root object of a staging scene under `parent` (or to the roots of
+    /// `target`) and, if `target` is live, wakes its subtree: Awake and OnEnable run at once.
+    void Graft(GameObject& stagedRoot, Scene& target, Transform* parent);
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 

@@ -73,8 +73,10 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
 }
 
 float Angle(const Quat& a, const Quat& b) {
-    const float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    // atan2 of the relative rotation stays accurate near zero, where acos(dot) does not.
+    const Quat r = glm::inverse(a) * b;
+    const float s = glm::length(Vec3(r.x, r.y, r.z));
+    return glm::degrees(2.0f * std::atan2(s, std::abs(r.w)));
 }
 
 float Angle(const Vec3& a, const Vec3& b) {
