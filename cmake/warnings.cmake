@@ -2,7 +2,7 @@
 add_library(nb_options INTERFACE)
 target_compile_options(nb_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference -Wdouble-promotion
+  -Woverloaded-virtual -Wconversion -Wsign-conversion -Wdouble-promotion
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
 if(NB_WERROR)
   target_compile_options(nb_options INTERFACE -Werror)

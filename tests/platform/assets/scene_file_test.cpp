@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "expected a colour"},
         BrokenCase{"unnamed", R"({"objects":[{"position":[0,0,0]}]})", "object without a name"},
         BrokenCase{"missing_prefab", R"({"objects":[{"prefab":"prefabs/none"}]})", "prefab failed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SceneFileTest, invalid_json_and_refused_paths) {
     EXPECT_THROW(ReadJsonAsset(engine, "../etc/passwd"), LoadError);
