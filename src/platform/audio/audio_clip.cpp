@@ -47,17 +47,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
                       file.string(), info.channels, info.samplerate, kMinRate, kMaxRate);
         return clip;
     }
+    // Read until the decoder stops rather than trusting the header's frame count, which a cut-off
+    // Vorbis stream reports as unknown (huge).
     const auto maxFrames = static_cast<sf_count_t>(kMaxSeconds * info.samplerate);
-    if (info.frames > maxFrames) {
-        Log::Warningf("audio: sound '{}' is longer than {} s; it will be silent", file.string(), kMaxSeconds);
-        return clip;
-    }
-
-    // Read until the decoder stops rather than trusting the header's frame count.
     const int ch = info.channels;
     std::vector<float> chunk(static_cast<std::size_t>(4096 * ch));
     std::vector<std::int16_t> pcm;
-    pcm.reserve(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0) * ch));
+    pcm.reserve(static_cast<std::size_t>(std::clamp<sf_count_t>(info.frames, 0, maxFrames) * ch));
     sf_count_t total = 0;
     for (;;) {
         const sf_count_t got = sf_readf_float(sf.get(), chunk.data(), 4096);

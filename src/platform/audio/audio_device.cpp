@@ -25,7 +25,7 @@ const char* KindName(AudioDeviceKind k) {
 
 AudioDevice::AudioDevice(const AudioDeviceDesc& desc) {
     const int rate = std::clamp(desc.sampleRate, 8000, 192000);
-    const int channels = desc.channels == 1 ? 1 : 2;
+    const int channels = desc.channels == 1 || desc.channels == 4 ? desc.channels : 2;
     if (desc.kind != AudioDeviceKind::Null) {
         std::string why;
         backend_ = detail::OpenOpenAl(desc.kind, desc.outputName, rate, channels, why);

@@ -28,7 +28,8 @@ struct AudioDeviceDesc {
     AudioDeviceKind kind = AudioDeviceKind::Output;
     /// An output device as OpenAL names it; empty for the system default.
     std::string outputName;
-    /// Mixing format of the loopback and null devices (1 or 2 channels).
+    /// Mixing format of the loopback and null devices: 1, 2 or 4 channels (4 is quad: front
+    /// left, front right, back left, back right).
     int sampleRate = 44100;
     int channels = 2;
     /// Overall loudness 0..1 and mute, on top of every source.
@@ -61,7 +62,7 @@ public:
     AudioStream CreateStream(int channels, int frequency);
 
     /// Loopback: mixes the next `frames` frames and returns them interleaved (channels() per
-    /// frame, -1..1). Null: silence of that length, and voices move on by as much time.
+    /// frame, -1..1, in the layout order above). Null: silence of that length, and voices move on by as much time.
     /// Output: nothing (the hardware keeps its own time).
     std::vector<float> Render(int frames);
     /// Moves a loopback or null device on by `seconds` (fractions of a frame carry over). While

@@ -341,7 +341,7 @@ std::unique_ptr<AudioBackend> OpenOpenAl(AudioDeviceKind kind, const std::string
             why = "the OpenAL loopback device cannot be opened";
             return nullptr;
         }
-        const ALCint layout = channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT;
+        const ALCint layout = channels == 1 ? ALC_MONO_SOFT : channels == 4 ? ALC_QUAD_SOFT : ALC_STEREO_SOFT;
         floatOut = supported(device, sampleRate, layout, ALC_FLOAT_SOFT) == ALC_TRUE;
         if (!floatOut && supported(device, sampleRate, layout, ALC_SHORT_SOFT) != ALC_TRUE) {
             alcCloseDevice(device);

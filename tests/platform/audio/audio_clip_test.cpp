@@ -9,21 +9,19 @@
 
 #include "audio_test_util.h"
 #include "platform/core/log.h"
+#include "platform/prefs/temp_dir.h"
 
 namespace nb {
 namespace {
 
 using namespace nb::test;
 
-std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("nb_audio_clip_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto file = dir / name;
+std::filesystem::path WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
 }
 
-TEST(AudioClip, DecodesAShippedOggClip) {
+TEST(AudioClip, decodes_a_shipped_ogg_clip) {
     const auto clip = AudioClip::Load(AssetsDir() / "sounds" / "swordHitSound01.ogg");
     ASSERT_FALSE(clip->empty());
     EXPECT_EQ(clip->channels(), 1);
@@ -34,7 +32,7 @@ TEST(AudioClip, DecodesAShippedOggClip) {
 
 // Every clip the sound table promises is shipped, decodes, has sound in it and keeps to its
 // length (loops exactly, so they join where they should).
-TEST(AudioClip, EveryClipInTheSoundTableIsShippedAndFitsItsLength) {
+TEST(AudioClip, every_clip_in_the_sound_table_is_shipped_and_fits_its_length) {
     std::ifstream table(AssetsDir().parent_path() / "tools" / "sounds.tsv");
     ASSERT_TRUE(table) << "tools/sounds.tsv";
     std::string line;
@@ -63,14 +61,15 @@ TEST(AudioClip, EveryClipInTheSoundTableIsShippedAndFitsItsLength) {
     EXPECT_GT(rows, 0);
 }
 
-TEST(AudioClip, MissingOrBrokenFilesGiveASilentClipAndALogLine) {
-    std::string wavHeaderOnly = "RIFF\x24\x00\x00\x00WAVEfmt ";
+TEST(AudioClip, missing_or_broken_files_give_a_silent_clip_and_a_log_line) {
+    TempDir dir;
+    const std::string wavHeaderOnly("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
     const std::filesystem::path cases[] = {
         AssetsDir() / "sounds" / "noSuchSound.ogg",
-        TempFile("garbage.ogg", "this is not a sound file at all, only text pretending"),
-        TempFile("truncated.wav", wavHeaderOnly),
-        TempFile("empty.wav", ""),
-        std::filesystem::temp_directory_path(),
+        WriteBytes(dir / "garbage.ogg", "this is not a sound file at all, only text pretending"),
+        WriteBytes(dir / "truncated.wav", wavHeaderOnly),
+        WriteBytes(dir / "empty.wav", ""),
+        dir.Path(),
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.string());
@@ -84,7 +83,25 @@ TEST(AudioClip, MissingOrBrokenFilesGiveASilentClipAndALogLine) {
     }
 }
 
-TEST(AudioClip, SilentClipPlaysNothingOnTheDevice) {
+// Damage inside a real file: whatever decodes is kept, nothing reads out of bounds (the
+// sanitizer build runs this too).
+TEST(AudioClip, damaged_ogg_data_decodes_what_it_can_without_crashing) {
+    TempDir dir;
+    std::ifstream in(AssetsDir() / "sounds" / "closedDoorSound.ogg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4000u);
+    std::string scrambled = bytes;
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i) scrambled[i] = static_cast<char>(i * 131);
+    for (const auto& [name, data] : {std::pair{"half.ogg", bytes.substr(0, bytes.size() / 2)},
+                                     std::pair{"scrambled.ogg", scrambled}}) {
+        SCOPED_TRACE(name);
+        const auto clip = AudioClip::Load(WriteBytes(dir / name, data));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_LE(clip->length(), 1.21f);
+    }
+}
+
+TEST(AudioClip, silent_clip_plays_nothing_on_the_device) {
     LogCapture log;
     AudioDevice device({.kind = AudioDeviceKind::Loopback, .sampleRate = kRate});
     AudioVoice voice = device.CreateVoice();
@@ -94,7 +111,7 @@ TEST(AudioClip, SilentClipPlaysNothingOnTheDevice) {
     EXPECT_LT(LastSound(out, device.channels(), kRate), 0.0);
 }
 
-TEST(AudioClip, FromSamplesRejectsImpossibleFormats) {
+TEST(AudioClip, from_samples_rejects_impossible_formats) {
     struct Case {
         int channels;
         int rate;

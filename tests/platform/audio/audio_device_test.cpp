@@ -20,7 +20,7 @@ protected:
     const int ch = 2;
 };
 
-TEST_F(LoopbackDevice, PlayedClipSoundsForItsLengthAndIsSilentAfter) {
+TEST_F(LoopbackDevice, played_clip_sounds_for_its_length_and_is_silent_after) {
     AudioVoice voice = device.CreateVoice();
     voice.Play(Tone(0.5f));
     EXPECT_TRUE(voice.IsPlaying());
@@ -31,7 +31,7 @@ TEST_F(LoopbackDevice, PlayedClipSoundsForItsLengthAndIsSilentAfter) {
     EXPECT_FLOAT_EQ(voice.time(), 0.0f);
 }
 
-TEST_F(LoopbackDevice, PitchScalesPlayingTime) {
+TEST_F(LoopbackDevice, pitch_scales_playing_time) {
     struct Case {
         float pitch;
         double heardFor;
@@ -47,7 +47,7 @@ TEST_F(LoopbackDevice, PitchScalesPlayingTime) {
     }
 }
 
-TEST_F(LoopbackDevice, GainFollowsVolumeAndEveryWayOfSilencingIsSilent) {
+TEST_F(LoopbackDevice, gain_follows_volume_and_every_way_of_silencing_is_silent) {
     auto measure = [&](const VoiceParams& p) {
         AudioVoice voice = device.CreateVoice();
         voice.Set(p);
@@ -72,7 +72,7 @@ TEST_F(LoopbackDevice, GainFollowsVolumeAndEveryWayOfSilencingIsSilent) {
     EXPECT_NEAR(measure({}) / full, 1.0, 0.02);
 }
 
-TEST_F(LoopbackDevice, LoopingVoiceKeepsPlayingPastItsLength) {
+TEST_F(LoopbackDevice, looping_voice_keeps_playing_past_its_length) {
     AudioVoice voice = device.CreateVoice();
     voice.Set({.loop = true});
     voice.Play(Tone(0.2f));
@@ -82,7 +82,7 @@ TEST_F(LoopbackDevice, LoopingVoiceKeepsPlayingPastItsLength) {
     EXPECT_NEAR(voice.time(), 0.05, 0.01);
 }
 
-TEST_F(LoopbackDevice, PitchZeroHoldsALoopWithoutStoppingIt) {
+TEST_F(LoopbackDevice, pitch_zero_holds_a_loop_without_stopping_it) {
     AudioVoice voice = device.CreateVoice();
     voice.Set({.pitch = 0.0f, .loop = true});
     voice.Play(Tone(0.2f));
@@ -94,7 +94,7 @@ TEST_F(LoopbackDevice, PitchZeroHoldsALoopWithoutStoppingIt) {
     EXPECT_TRUE(SoundsThroughout(out, ch, kRate, 0.0, 0.1)) << "raising the pitch again resumes it";
 }
 
-TEST_F(LoopbackDevice, PauseFreezesAndResumeContinues) {
+TEST_F(LoopbackDevice, pause_freezes_and_resume_continues) {
     AudioVoice voice = device.CreateVoice();
     voice.Play(Tone(0.5f));
     RenderSeconds(device, 0.2);
@@ -108,7 +108,7 @@ TEST_F(LoopbackDevice, PauseFreezesAndResumeContinues) {
     EXPECT_NEAR(LastSound(rest, ch, kRate), 0.3, 0.01);
 }
 
-TEST_F(LoopbackDevice, SetTimeAndPlayFromSkipIntoTheClip) {
+TEST_F(LoopbackDevice, set_time_and_play_from_skip_into_the_clip) {
     AudioVoice voice = device.CreateVoice();
     voice.Play(Tone(1.0f), 0.7f);
     auto out = RenderSeconds(device, 0.5);
@@ -120,7 +120,7 @@ TEST_F(LoopbackDevice, SetTimeAndPlayFromSkipIntoTheClip) {
     EXPECT_NEAR(voice.time(), 0.6, 0.01);
 }
 
-TEST_F(LoopbackDevice, NewPlayCutsOffThePreviousClip) {
+TEST_F(LoopbackDevice, new_play_cuts_off_the_previous_clip) {
     AudioVoice voice = device.CreateVoice();
     voice.Play(Tone(1.0f));
     RenderSeconds(device, 0.1);
@@ -129,7 +129,7 @@ TEST_F(LoopbackDevice, NewPlayCutsOffThePreviousClip) {
     EXPECT_NEAR(LastSound(out, ch, kRate), 0.2, 0.01);
 }
 
-TEST_F(LoopbackDevice, AdvanceCapturesExactlyTheElapsedTime) {
+TEST_F(LoopbackDevice, advance_captures_exactly_the_elapsed_time) {
     device.SetCapture(true);
     AudioVoice voice = device.CreateVoice();
     voice.Play(Tone(0.25f));
@@ -139,7 +139,7 @@ TEST_F(LoopbackDevice, AdvanceCapturesExactlyTheElapsedTime) {
     EXPECT_NEAR(LastSound(out, ch, kRate), 0.25, 0.01);
 }
 
-TEST_F(LoopbackDevice, StreamPlaysWhatIsQueuedAndResumesAfterRunningDry) {
+TEST_F(LoopbackDevice, stream_plays_what_is_queued_and_resumes_after_running_dry) {
     AudioStream stream = device.CreateStream(1, kRate);
     const auto chunk = Tone(0.1f);
     stream.Queue(chunk->data());
@@ -158,14 +158,14 @@ TEST_F(LoopbackDevice, StreamPlaysWhatIsQueuedAndResumesAfterRunningDry) {
     EXPECT_FALSE(stream.IsPlaying());
 }
 
-TEST_F(LoopbackDevice, ASecondOpenAlDeviceFallsBackToNull) {
+TEST_F(LoopbackDevice, a_second_openal_device_falls_back_to_null) {
     LogCapture log;
     AudioDevice second({.kind = AudioDeviceKind::Loopback});
     EXPECT_EQ(second.kind(), AudioDeviceKind::Null);
     EXPECT_EQ(log.Count("sound is off"), 1);
 }
 
-TEST_F(LoopbackDevice, MasterVolumeAndMuteComeFromSettings) {
+TEST_F(LoopbackDevice, master_volume_and_mute_come_from_settings) {
     device.ApplySettings(Settings(nlohmann::json{{"audio", {{"masterVolume", 0.4}, {"mute", true}}}}));
     EXPECT_FLOAT_EQ(device.masterVolume(), 0.4f);
     EXPECT_TRUE(device.mute());
@@ -174,7 +174,7 @@ TEST_F(LoopbackDevice, MasterVolumeAndMuteComeFromSettings) {
     EXPECT_FALSE(device.mute());
 }
 
-TEST(AudioDevice, VoicesOutlivingTheirDeviceGoQuiet) {
+TEST(AudioDevice, voices_outliving_their_device_go_quiet) {
     AudioVoice voice;
     AudioStream stream;
     {
@@ -191,7 +191,7 @@ TEST(AudioDevice, VoicesOutlivingTheirDeviceGoQuiet) {
     EXPECT_FALSE(stream.IsPlaying());
 }
 
-TEST(AudioDevice, UnopenableOutputFallsBackToNullWithOneLogLine) {
+TEST(AudioDevice, unopenable_output_falls_back_to_null_with_one_log_line) {
     LogCapture log;
     AudioDevice device({.kind = AudioDeviceKind::Output, .outputName = "no such sound card"});
     EXPECT_EQ(device.kind(), AudioDeviceKind::Null);
@@ -199,7 +199,7 @@ TEST(AudioDevice, UnopenableOutputFallsBackToNullWithOneLogLine) {
     EXPECT_TRUE(log.Contains("no such sound card"));
 }
 
-TEST(NullAudioDevice, KeepsTimeLikeARealOne) {
+TEST(NullAudioDevice, keeps_time_like_a_real_one) {
     AudioDevice device({.kind = AudioDeviceKind::Null, .sampleRate = kRate});
     ASSERT_EQ(device.kind(), AudioDeviceKind::Null);
 
@@ -232,7 +232,7 @@ TEST(NullAudioDevice, KeepsTimeLikeARealOne) {
     EXPECT_NEAR(stream.queuedSeconds(), 0.3, 1e-3);
 }
 
-TEST(AudioDevice, BadStreamFormatGivesASilentStream) {
+TEST(AudioDevice, bad_stream_format_gives_a_silent_stream) {
     LogCapture log;
     AudioDevice device({.kind = AudioDeviceKind::Null});
     AudioStream stream = device.CreateStream(6, 48000);
