@@ -2,8 +2,8 @@
 # Builds every clip listed in tools/sounds.tsv into assets/sounds/ with sox and espeak-ng.
 # Usage: tools/make_sounds.sh [output-dir]
 # Output: OGG Vorbis mono 22050 Hz (16-bit WAV when this sox cannot write Vorbis), peaks at
-# -1 dBFS. Each clip is checked for length and for not being silent before it is kept.
-# Noise is random, so two runs differ in detail but not in character.
+# -1 dBFS (the typing tick and the footsteps lower). Each clip is checked for length and for
+# not being silent before it is kept.
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -26,7 +26,9 @@ fi
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
-export SOX_OPTS="-V1"      # clipping inside intermediate steps is handled by the final gain
+# -V1: no clipping warnings (overdrive clips on purpose; mixes are scaled so they never do).
+# -R: noise is seeded, so a rerun rebuilds byte-identical files.
+export SOX_OPTS="-V1 -R"
 
 # ---------------------------------------------------------------- building blocks
 
