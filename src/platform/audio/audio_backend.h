@@ -22,7 +22,7 @@ namespace detail {
 class AudioBackend;
 
 class VoiceImpl {
-public:
+  public:
     explicit VoiceImpl(AudioBackend& backend);
     virtual ~VoiceImpl();
     VoiceImpl(const VoiceImpl&) = delete;
@@ -42,14 +42,14 @@ public:
     /// The back end is going away: release its resources now.
     virtual void Detach() = 0;
 
-protected:
+  protected:
     /// Null once detached.
     AudioBackend* backend_;
     std::shared_ptr<const AudioClip> clip_;
 };
 
 class StreamImpl {
-public:
+  public:
     StreamImpl(AudioBackend& backend, int channels, int frequency);
     virtual ~StreamImpl();
     StreamImpl(const StreamImpl&) = delete;
@@ -67,14 +67,14 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
 
-protected:
+  protected:
     AudioBackend* backend_;
     int channels_;
     int frequency_;
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     AudioBackend() = default;
     AudioBackend(const AudioBackend&) = delete;
@@ -98,7 +98,7 @@ public:
     void Register(StreamImpl* s) { streams_.push_back(s); }
     void Unregister(StreamImpl* s) { std::erase(streams_, s); }
 
-protected:
+  protected:
     /// Derived destructors call this before tearing down their mixer.
     void DetachAll() {
         auto voices = voices_;
@@ -112,7 +112,9 @@ protected:
     std::vector<StreamImpl*> streams_;
 };
 
-inline VoiceImpl::VoiceImpl(AudioBackend& backend) : backend_(&backend) { backend.Register(this); }
+inline VoiceImpl::VoiceImpl(AudioBackend& backend) : backend_(&backend) {
+    backend.Register(this);
+}
 inline VoiceImpl::~VoiceImpl() {
     if (backend_) backend_->Unregister(this);
 }

@@ -39,12 +39,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> sf(sf_open(file.c_str(), SFM_READ, &info));
     if (!sf) {
-        Log::Warningf("audio: cannot open sound '{}': {}; it will be silent", file.string(), sf_strerror(nullptr));
+        Log::Warningf("audio: cannot open sound '{}': {}; it will be silent", file.string(),
+                      sf_strerror(nullptr));
         return clip;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-        Log::Warningf("audio: sound '{}' has {} channels at {} Hz (need 1 or 2 channels, {}-{} Hz); it will be silent",
-                      file.string(), info.channels, info.samplerate, kMinRate, kMaxRate);
+        Log::Warningf(
+            "audio: sound '{}' has {} channels at {} Hz (need 1 or 2 channels, {}-{} Hz); it will be silent",
+            file.string(), info.channels, info.samplerate, kMinRate, kMaxRate);
         return clip;
     }
     // Read until the decoder stops rather than trusting the header's frame count, which a cut-off
@@ -60,14 +62,16 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
         if (got <= 0) break;
         total += got;
         if (total > maxFrames) {
-            Log::Warningf("audio: sound '{}' is longer than {} s; it will be silent", file.string(), kMaxSeconds);
+            Log::Warningf("audio: sound '{}' is longer than {} s; it will be silent", file.string(),
+                          kMaxSeconds);
             return clip;
         }
         const auto n = static_cast<std::size_t>(got * ch);
         for (std::size_t i = 0; i < n; ++i) pcm.push_back(ToPcm16(chunk[i]));
     }
     if (sf_error(sf.get()) != SF_ERR_NO_ERROR) {
-        Log::Warningf("audio: sound '{}' is damaged: {}; it will be silent", file.string(), sf_strerror(sf.get()));
+        Log::Warningf("audio: sound '{}' is damaged: {}; it will be silent", file.string(),
+                      sf_strerror(sf.get()));
         return clip;
     }
     if (pcm.empty()) {
@@ -86,8 +90,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     clip->name_ = std::move(name);
     if (channels < 1 || channels > 2 || frequency < kMinRate || frequency > kMaxRate ||
         interleaved.size() % static_cast<std::size_t>(channels) != 0) {
-        Log::Warningf("audio: clip '{}' has {} channels at {} Hz and {} samples; it will be silent", clip->name_,
-                      channels, frequency, interleaved.size());
+        Log::Warningf("audio: clip '{}' has {} channels at {} Hz and {} samples; it will be silent",
+                      clip->name_, channels, frequency, interleaved.size());
         return clip;
     }
     clip->channels_ = channels;

@@ -15,7 +15,7 @@ namespace nb {
 class Engine;
 
 class AudioClip {
-public:
+  public:
     /// Decodes a WAV, OGG Vorbis, FLAC or other libsndfile format. Never null.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file);
     /// A clip from interleaved samples (tests, generated sounds). `channels` is 1 or 2; bad
@@ -28,7 +28,9 @@ public:
     /// Seconds at pitch 1.
     float length() const;
     /// Sample frames (one sample per channel each).
-    std::int64_t samples() const { return channels_ ? static_cast<std::int64_t>(data_.size()) / channels_ : 0; }
+    std::int64_t samples() const {
+        return channels_ ? static_cast<std::int64_t>(data_.size()) / channels_ : 0;
+    }
     int channels() const { return channels_; }
     /// Samples per second.
     int frequency() const { return frequency_; }
@@ -36,7 +38,7 @@ public:
     /// Interleaved PCM, owned by the clip.
     const std::vector<std::int16_t>& data() const { return data_; }
 
-private:
+  private:
     AudioClip() = default;
     std::string name_;
     std::vector<std::int16_t> data_;

@@ -14,9 +14,12 @@ constexpr double kMaxCaptureSeconds = 600;
 
 const char* KindName(AudioDeviceKind k) {
     switch (k) {
-        case AudioDeviceKind::Output: return "output";
-        case AudioDeviceKind::Loopback: return "loopback";
-        case AudioDeviceKind::Null: return "null";
+        case AudioDeviceKind::Output:
+            return "output";
+        case AudioDeviceKind::Loopback:
+            return "loopback";
+        case AudioDeviceKind::Null:
+            return "null";
     }
     return "?";
 }
@@ -39,9 +42,15 @@ AudioDevice::AudioDevice(const AudioDeviceDesc& desc) {
 
 AudioDevice::~AudioDevice() = default;
 
-AudioDeviceKind AudioDevice::kind() const { return backend_->kind(); }
-int AudioDevice::sampleRate() const { return backend_->sampleRate(); }
-int AudioDevice::channels() const { return backend_->channels(); }
+AudioDeviceKind AudioDevice::kind() const {
+    return backend_->kind();
+}
+int AudioDevice::sampleRate() const {
+    return backend_->sampleRate();
+}
+int AudioDevice::channels() const {
+    return backend_->channels();
+}
 
 void AudioDevice::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(std::isfinite(volume) ? volume : 1.0f, 0.0f, 1.0f);
@@ -58,13 +67,18 @@ void AudioDevice::ApplySettings(const Settings& settings) {
     SetMute(settings.GetBool("audio.mute", false));
 }
 
-void AudioDevice::ApplyGain() { backend_->SetListenerGain(mute_ ? 0.0f : masterVolume_); }
+void AudioDevice::ApplyGain() {
+    backend_->SetListenerGain(mute_ ? 0.0f : masterVolume_);
+}
 
-AudioVoice AudioDevice::CreateVoice() { return AudioVoice(backend_->CreateVoice()); }
+AudioVoice AudioDevice::CreateVoice() {
+    return AudioVoice(backend_->CreateVoice());
+}
 
 AudioStream AudioDevice::CreateStream(int channels, int frequency) {
     if ((channels != 1 && channels != 2) || frequency < 1000 || frequency > 192000) {
-        Log::Warningf("audio: cannot stream {} channels at {} Hz; the stream will be silent", channels, frequency);
+        Log::Warningf("audio: cannot stream {} channels at {} Hz; the stream will be silent", channels,
+                      frequency);
         return AudioStream();
     }
     return AudioStream(backend_->CreateStream(channels, frequency));
@@ -100,8 +114,12 @@ void AudioDevice::SetCapture(bool capture) {
     if (!capture) captured_.clear();
 }
 
-std::vector<float> AudioDevice::TakeCaptured() { return std::exchange(captured_, {}); }
+std::vector<float> AudioDevice::TakeCaptured() {
+    return std::exchange(captured_, {});
+}
 
-void AudioDevice::Collect() { backend_->Collect(); }
+void AudioDevice::Collect() {
+    backend_->Collect();
+}
 
 }  // namespace nb

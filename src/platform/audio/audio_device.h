@@ -38,7 +38,7 @@ struct AudioDeviceDesc {
 };
 
 class AudioDevice {
-public:
+  public:
     explicit AudioDevice(const AudioDeviceDesc& desc = {});
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -46,9 +46,11 @@ public:
 
     /// The back end actually running (Null after a fallback).
     AudioDeviceKind kind() const;
+    /// Mixing rate and speaker channels (what Render returns per frame).
     int sampleRate() const;
     int channels() const;
 
+    /// 0..1 on top of every source (anything else is clamped).
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
     void SetMute(bool mute);
@@ -62,8 +64,8 @@ public:
     AudioStream CreateStream(int channels, int frequency);
 
     /// Loopback: mixes the next `frames` frames and returns them interleaved (channels() per
-    /// frame, -1..1, in the layout order above). Null: silence of that length, and voices move on by as much time.
-    /// Output: nothing (the hardware keeps its own time).
+    /// frame, -1..1, in the layout order above). Null: silence of that length, and voices move on by as much
+    /// time. Output: nothing (the hardware keeps its own time).
     std::vector<float> Render(int frames);
     /// Moves a loopback or null device on by `seconds` (fractions of a frame carry over). While
     /// capturing, the mixed samples are kept.
@@ -75,7 +77,7 @@ public:
     /// Frees mixer copies of clips nobody holds any more (AudioSystem calls it each frame).
     void Collect();
 
-private:
+  private:
     void ApplyGain();
     std::unique_ptr<detail::AudioBackend> backend_;
     float masterVolume_ = 1;

@@ -5,7 +5,9 @@
 
 namespace nb {
 
-void AudioListener::OnEnable() { AudioSystem::Of(engine()).AddListener(*this); }
+void AudioListener::OnEnable() {
+    AudioSystem::Of(engine()).AddListener(*this);
+}
 
 void AudioListener::OnDisable() {
     if (auto* sys = engine().services().Get<AudioSystem>()) sys->RemoveListener(*this);

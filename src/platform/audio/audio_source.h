@@ -68,7 +68,7 @@ class AudioSource : public Component {
 
     static void Describe(TypeBuilder<AudioSource>& t);
 
-private:
+  private:
     struct OneShot {
         AudioVoice voice;
         float volumeScale;

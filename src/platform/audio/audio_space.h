@@ -38,7 +38,9 @@ struct MixerPlacement {
 };
 
 /// A point in the listener's own frame, in OpenAL's right-handed listener space.
-inline Vec3 ToMixerSpace(const Vec3& listenerLocal) { return {listenerLocal.x, listenerLocal.y, -listenerLocal.z}; }
+inline Vec3 ToMixerSpace(const Vec3& listenerLocal) {
+    return {listenerLocal.x, listenerLocal.y, -listenerLocal.z};
+}
 
 /// Distance gain (0..1) for a 3D source.
 float RolloffGain(AudioRolloff mode, float distance, float minDistance, float maxDistance);
@@ -46,6 +48,7 @@ float RolloffGain(AudioRolloff mode, float distance, float minDistance, float ma
 /// Places a source at `sourceWorld` for `listener`. The blend scales the distance fall-off
 /// smoothly; the mixer pans only sources that are at least half 3D (OpenAL pans by direction
 /// alone, so there is no half-panned position to give it).
-MixerPlacement PlaceSource(const Vec3& sourceWorld, const ListenerPose& listener, const SpatialParams& params);
+MixerPlacement PlaceSource(const Vec3& sourceWorld, const ListenerPose& listener,
+                           const SpatialParams& params);
 
 }  // namespace nb

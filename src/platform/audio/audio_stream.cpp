@@ -13,7 +13,9 @@ AudioStream& AudioStream::operator=(AudioStream&&) noexcept = default;
 void AudioStream::Queue(std::span<const std::int16_t> interleaved) {
     if (impl_) impl_->Queue(interleaved);
 }
-double AudioStream::queuedSeconds() const { return impl_ ? impl_->queuedSeconds() : 0.0; }
+double AudioStream::queuedSeconds() const {
+    return impl_ ? impl_->queuedSeconds() : 0.0;
+}
 void AudioStream::Play() {
     if (impl_) impl_->Play();
 }
@@ -26,8 +28,14 @@ void AudioStream::Stop() {
 void AudioStream::SetGain(float gain) {
     if (impl_) impl_->SetGain(gain);
 }
-bool AudioStream::IsPlaying() const { return impl_ && impl_->IsPlaying(); }
-int AudioStream::channels() const { return impl_ ? impl_->channels() : 0; }
-int AudioStream::frequency() const { return impl_ ? impl_->frequency() : 0; }
+bool AudioStream::IsPlaying() const {
+    return impl_ && impl_->IsPlaying();
+}
+int AudioStream::channels() const {
+    return impl_ ? impl_->channels() : 0;
+}
+int AudioStream::frequency() const {
+    return impl_ ? impl_->frequency() : 0;
+}
 
 }  // namespace nb

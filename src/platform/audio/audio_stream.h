@@ -12,7 +12,7 @@ class StreamImpl;
 }
 
 class AudioStream {
-public:
+  public:
     /// A stream bound to no device: it accepts and drops everything.
     AudioStream();
     explicit AudioStream(std::unique_ptr<detail::StreamImpl> impl);
@@ -35,7 +35,7 @@ public:
     int frequency() const;
     bool bound() const { return impl_ != nullptr; }
 
-private:
+  private:
     std::unique_ptr<detail::StreamImpl> impl_;
 };
 

@@ -19,7 +19,8 @@ AudioSystem& AudioSystem::Of(Engine& engine) {
 }
 
 void AudioSystem::AddSource(AudioSource& source) {
-    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.emplace_back(&source);
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+        sources_.emplace_back(&source);
 }
 
 void AudioSystem::RemoveSource(AudioSource& source) {

@@ -20,15 +20,17 @@ class AudioSource;
 class TypeRegistry;
 
 class AudioSystem : public EngineService {
-public:
+  public:
     AudioSystem(Engine& engine, const AudioDeviceDesc& desc);
 
     /// The engine's sound service. When the app made none, a null one is created (with a log
     /// line) so sources still keep time.
     static AudioSystem& Of(Engine& engine);
 
+    /// The device every source plays on (also for the video player's sound track).
     AudioDevice& device() { return device_; }
 
+    /// Sources and listeners sign themselves in while enabled (OnEnable / OnDisable).
     void AddSource(AudioSource& source);
     void RemoveSource(AudioSource& source);
     void AddListener(AudioListener& listener);
@@ -38,9 +40,10 @@ public:
     /// Its pose (the origin facing +z without one).
     ListenerPose listenerPose() const;
 
+    /// Pushes sources to the mixer, then moves a loopback or null device on by the frame.
     void PostFrame() override;
 
-private:
+  private:
     Engine& engine_;
     AudioDevice device_;
     std::vector<Ref<AudioSource>> sources_;

@@ -23,14 +23,20 @@ void AudioVoice::Pause() {
 void AudioVoice::Resume() {
     if (impl_) impl_->Resume();
 }
-VoiceState AudioVoice::state() const { return impl_ ? impl_->state() : VoiceState::Stopped; }
-float AudioVoice::time() const { return impl_ ? impl_->time() : 0.0f; }
+VoiceState AudioVoice::state() const {
+    return impl_ ? impl_->state() : VoiceState::Stopped;
+}
+float AudioVoice::time() const {
+    return impl_ ? impl_->time() : 0.0f;
+}
 void AudioVoice::SetTime(float seconds) {
     if (impl_) impl_->SetTime(seconds);
 }
 void AudioVoice::Set(const VoiceParams& params) {
     if (impl_) impl_->Set(params);
 }
-std::shared_ptr<const AudioClip> AudioVoice::clip() const { return impl_ ? impl_->clip() : nullptr; }
+std::shared_ptr<const AudioClip> AudioVoice::clip() const {
+    return impl_ ? impl_->clip() : nullptr;
+}
 
 }  // namespace nb

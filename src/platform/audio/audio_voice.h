@@ -14,7 +14,7 @@ class VoiceImpl;
 }
 
 class AudioVoice {
-public:
+  public:
     /// A voice bound to no device: every call does nothing.
     AudioVoice();
     explicit AudioVoice(std::unique_ptr<detail::VoiceImpl> impl);
@@ -39,7 +39,7 @@ public:
     std::shared_ptr<const AudioClip> clip() const;
     bool bound() const { return impl_ != nullptr; }
 
-private:
+  private:
     std::unique_ptr<detail::VoiceImpl> impl_;
 };
 

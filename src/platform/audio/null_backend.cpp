@@ -10,7 +10,7 @@ namespace nb::detail {
 namespace {
 
 class NullVoice final : public VoiceImpl {
-public:
+  public:
     using VoiceImpl::VoiceImpl;
 
     void Play(std::shared_ptr<const AudioClip> clip, float fromSeconds) override {
@@ -57,7 +57,7 @@ public:
         }
     }
 
-private:
+  private:
     double Length() const { return clip_ ? static_cast<double>(clip_->samples()) / clip_->frequency() : 0.0; }
     VoiceState state_ = VoiceState::Stopped;
     double time_ = 0;
@@ -65,11 +65,12 @@ private:
 };
 
 class NullStream final : public StreamImpl {
-public:
+  public:
     using StreamImpl::StreamImpl;
 
     void Queue(std::span<const std::int16_t> interleaved) override {
-        if (backend_) queuedFrames_ += static_cast<double>(interleaved.size() / static_cast<std::size_t>(channels_));
+        if (backend_)
+            queuedFrames_ += static_cast<double>(interleaved.size() / static_cast<std::size_t>(channels_));
     }
     double queuedSeconds() override { return queuedFrames_ / frequency_; }
     void Play() override { playing_ = backend_ != nullptr; }
@@ -89,13 +90,13 @@ public:
         if (playing_) queuedFrames_ = std::max(0.0, queuedFrames_ - seconds * frequency_);
     }
 
-private:
+  private:
     double queuedFrames_ = 0;
     bool playing_ = false;
 };
 
 class NullBackend final : public AudioBackend {
-public:
+  public:
     NullBackend(int sampleRate, int channels) : sampleRate_(sampleRate), channels_(channels) {}
     ~NullBackend() override { DetachAll(); }
 
@@ -116,7 +117,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int sampleRate_;
     int channels_;
 };

@@ -34,12 +34,14 @@ F LoadAlc(ALCdevice* device, const char* name) {
     return f;
 }
 
-ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+ALenum FormatOf(int channels) {
+    return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
 
 class AlBackend;
 
 class AlVoice final : public VoiceImpl {
-public:
+  public:
     explicit AlVoice(AlBackend& backend);
     ~AlVoice() override { Release(); }
 
@@ -84,7 +86,7 @@ public:
         backend_ = nullptr;
     }
 
-private:
+  private:
     void Release() {
         if (!source_) return;
         alSourceStop(source_);
@@ -98,7 +100,7 @@ private:
 };
 
 class AlStream final : public StreamImpl {
-public:
+  public:
     AlStream(AudioBackend& backend, int channels, int frequency);
     ~AlStream() override { Release(); }
 
@@ -114,9 +116,10 @@ public:
             alGenBuffers(1, &buffer);
             if (alGetError() != AL_NO_ERROR) return;
         }
-        alBufferData(buffer, FormatOf(channels_), interleaved.data(),
-                     static_cast<ALsizei>(static_cast<std::size_t>(frames * channels_) * sizeof(std::int16_t)),
-                     frequency_);
+        alBufferData(
+            buffer, FormatOf(channels_), interleaved.data(),
+            static_cast<ALsizei>(static_cast<std::size_t>(frames * channels_) * sizeof(std::int16_t)),
+            frequency_);
         alSourceQueueBuffers(source_, 1, &buffer);
         queued_.push_back({buffer, frames});
         // A stream that ran dry stops by itself; more data restarts it.
@@ -154,7 +157,7 @@ public:
         backend_ = nullptr;
     }
 
-private:
+  private:
     struct Queued {
         ALuint buffer;
         ALsizei frames;
@@ -192,10 +195,15 @@ private:
 };
 
 class AlBackend final : public AudioBackend {
-public:
-    AlBackend(AudioDeviceKind kind, ALCdevice* device, ALCcontext* context, int rate, int channels, bool floatOut,
-              LPALCRENDERSAMPLESSOFT render)
-        : kind_(kind), device_(device), context_(context), rate_(rate), channels_(channels), floatOut_(floatOut),
+  public:
+    AlBackend(AudioDeviceKind kind, ALCdevice* device, ALCcontext* context, int rate, int channels,
+              bool floatOut, LPALCRENDERSAMPLESSOFT render)
+        : kind_(kind),
+          device_(device),
+          context_(context),
+          rate_(rate),
+          channels_(channels),
+          floatOut_(floatOut),
           render_(render) {}
     ~AlBackend() override {
         DetachAll();
@@ -222,7 +230,8 @@ public:
         } else {
             scratch_.resize(static_cast<std::size_t>(frames * channels_));
             render_(device_, scratch_.data(), frames);
-            for (std::size_t i = 0; i < scratch_.size(); ++i) out[i] = static_cast<float>(scratch_[i]) / 32768.0f;
+            for (std::size_t i = 0; i < scratch_.size(); ++i)
+                out[i] = static_cast<float>(scratch_[i]) / 32768.0f;
         }
         return true;
     }
@@ -258,7 +267,7 @@ public:
         return buffer;
     }
 
-private:
+  private:
     struct Cached {
         std::weak_ptr<const AudioClip> clip;
         ALuint buffer;
@@ -291,7 +300,9 @@ AlVoice::AlVoice(AlBackend& backend) : VoiceImpl(backend) {
     SetUpSource(source_);
 }
 
-AlBackend& AlVoice::al() const { return static_cast<AlBackend&>(*backend_); }
+AlBackend& AlVoice::al() const {
+    return static_cast<AlBackend&>(*backend_);
+}
 
 void AlVoice::Play(std::shared_ptr<const AudioClip> clip, float fromSeconds) {
     if (!source_) return;
@@ -306,7 +317,8 @@ void AlVoice::Play(std::shared_ptr<const AudioClip> clip, float fromSeconds) {
     alSourcePlay(source_);
 }
 
-AlStream::AlStream(AudioBackend& backend, int channels, int frequency) : StreamImpl(backend, channels, frequency) {
+AlStream::AlStream(AudioBackend& backend, int channels, int frequency)
+    : StreamImpl(backend, channels, frequency) {
     alGetError();
     alGenSources(1, &source_);
     if (alGetError() != AL_NO_ERROR) {
@@ -348,12 +360,17 @@ std::unique_ptr<AudioBackend> OpenOpenAl(AudioDeviceKind kind, const std::string
             why = "the OpenAL loopback device cannot mix at the requested rate";
             return nullptr;
         }
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT, floatOut ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
-                 ALC_FREQUENCY, sampleRate};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                 layout,
+                 ALC_FORMAT_TYPE_SOFT,
+                 floatOut ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
+                 ALC_FREQUENCY,
+                 sampleRate};
     } else {
         device = alcOpenDevice(outputName.empty() ? nullptr : outputName.c_str());
         if (!device) {
-            why = outputName.empty() ? "no sound output device" : "no sound output device named '" + outputName + "'";
+            why = outputName.empty() ? "no sound output device"
+                                     : "no sound output device named '" + outputName + "'";
             return nullptr;
         }
     }

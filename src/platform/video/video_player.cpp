@@ -129,12 +129,14 @@ bool VideoPlayer::Impl::Open(const std::filesystem::path& file) {
         return false;
     }
     if (video->width <= 0 || video->height <= 0 || video->width > kMaxSide || video->height > kMaxSide) {
-        Log::Warningf("video: '{}' is {}x{}, outside 1..{} a side", name, video->width, video->height, kMaxSide);
+        Log::Warningf("video: '{}' is {}x{}, outside 1..{} a side", name, video->width, video->height,
+                      kMaxSide);
         return false;
     }
     timeBase = av_q2d(stream->time_base);
     startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) frameStep = 1.0 / av_q2d(stream->avg_frame_rate);
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+        frameStep = 1.0 / av_q2d(stream->avg_frame_rate);
     if (format->duration > 0) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     current.width = video->width;
     current.height = video->height;
@@ -147,7 +149,8 @@ bool VideoPlayer::Impl::Open(const std::filesystem::path& file) {
         }
     }
     packet.reset(av_packet_alloc());
-    if (desc.audio && !OpenAudio()) Log::Warningf("video: the sound of '{}' cannot be played; it runs silent", name);
+    if (desc.audio && !OpenAudio())
+        Log::Warningf("video: the sound of '{}' cannot be played; it runs silent", name);
     return packet != nullptr;
 }
 
@@ -156,7 +159,8 @@ bool VideoPlayer::Impl::OpenAudio() {
     audioIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, &codec, 0);
     if (audioIndex < 0) return true;  // a silent video is fine
     audio.reset(avcodec_alloc_context3(codec));
-    if (!codec || !audio || avcodec_parameters_to_context(audio.get(), format->streams[audioIndex]->codecpar) < 0 ||
+    if (!codec || !audio ||
+        avcodec_parameters_to_context(audio.get(), format->streams[audioIndex]->codecpar) < 0 ||
         avcodec_open2(audio.get(), codec, nullptr) < 0) {
         audio.reset();
         audioIndex = -1;
@@ -167,8 +171,8 @@ bool VideoPlayer::Impl::OpenAudio() {
     av_channel_layout_default(&out, soundChannels);
     SwrContext* swr = nullptr;
     if (soundChannels < 1 ||
-        swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, audio->sample_rate, &audio->ch_layout, audio->sample_fmt,
-                            audio->sample_rate, 0, nullptr) < 0 ||
+        swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, audio->sample_rate, &audio->ch_layout,
+                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
         swr_init(swr) < 0) {
         swr_free(&swr);
         audio.reset();
@@ -196,10 +200,12 @@ bool VideoPlayer::Impl::ReadSome() {
         return !pending.empty();
     }
     if (packet->stream_index == videoIndex) {
-        if (int s = avcodec_send_packet(video.get(), packet.get()); s < 0 && s != AVERROR(EAGAIN)) WarnDecode(s);
+        if (int s = avcodec_send_packet(video.get(), packet.get()); s < 0 && s != AVERROR(EAGAIN))
+            WarnDecode(s);
         DrainVideo();
     } else if (audio && packet->stream_index == audioIndex) {
-        if (int s = avcodec_send_packet(audio.get(), packet.get()); s < 0 && s != AVERROR(EAGAIN)) WarnDecode(s);
+        if (int s = avcodec_send_packet(audio.get(), packet.get()); s < 0 && s != AVERROR(EAGAIN))
+            WarnDecode(s);
         DrainAudio();
     }
     av_packet_unref(packet.get());
@@ -225,9 +231,12 @@ void VideoPlayer::Impl::DrainAudio() {
         if (room <= 0) continue;
         pcm.resize(static_cast<std::size_t>(room * soundChannels));
         auto* out = reinterpret_cast<std::uint8_t*>(pcm.data());
-        const int got = swr_convert(resampler.get(), &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
-        if (got > 0) sound.Queue(std::span<const std::int16_t>(pcm.data(), static_cast<std::size_t>(got * soundChannels)));
+        const int got =
+            swr_convert(resampler.get(), &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
+                        frame->nb_samples);
+        if (got > 0)
+            sound.Queue(
+                std::span<const std::int16_t>(pcm.data(), static_cast<std::size_t>(got * soundChannels)));
         av_frame_unref(frame.get());
     }
 }
@@ -236,7 +245,8 @@ void VideoPlayer::Impl::Present(Pending& p) {
     current.time = p.time;
     current.index = p.index;
     if (scaler) {
-        current.rgba.resize(static_cast<std::size_t>(current.width) * static_cast<std::size_t>(current.height) * 4);
+        current.rgba.resize(static_cast<std::size_t>(current.width) *
+                            static_cast<std::size_t>(current.height) * 4);
         std::uint8_t* dst[4] = {current.rgba.data(), nullptr, nullptr, nullptr};
         const int dstStride[4] = {current.width * 4, 0, 0, 0};
         sws_scale(scaler.get(), p.frame->data, p.frame->linesize, 0, current.height, dst, dstStride);
@@ -280,7 +290,8 @@ void VideoPlayer::Advance(double seconds) {
     }
     if (due) p.Present(*due);
     // Keep the sound a little ahead of the mixer; pictures decoded meanwhile wait their turn.
-    while (p.audio && !p.demuxDone && p.pending.size() < kMaxPending && p.sound.queuedSeconds() < kSoundAhead) {
+    while (p.audio && !p.demuxDone && p.pending.size() < kMaxPending &&
+           p.sound.queuedSeconds() < kSoundAhead) {
         p.ReadSome();
     }
     if (p.demuxDone && p.pending.empty() && p.clock >= p.endTime) p.finished = true;
@@ -294,13 +305,29 @@ void VideoPlayer::Cancel() {
     p.finished = true;
 }
 
-bool VideoPlayer::finished() const { return impl_->finished; }
-bool VideoPlayer::cancelled() const { return impl_->cancelled; }
-double VideoPlayer::time() const { return impl_->clock; }
-double VideoPlayer::duration() const { return impl_->duration; }
-int VideoPlayer::width() const { return impl_->current.width; }
-int VideoPlayer::height() const { return impl_->current.height; }
-const VideoFrame& VideoPlayer::currentFrame() const { return impl_->current; }
-std::int64_t VideoPlayer::framesDecoded() const { return impl_->decoded; }
+bool VideoPlayer::finished() const {
+    return impl_->finished;
+}
+bool VideoPlayer::cancelled() const {
+    return impl_->cancelled;
+}
+double VideoPlayer::time() const {
+    return impl_->clock;
+}
+double VideoPlayer::duration() const {
+    return impl_->duration;
+}
+int VideoPlayer::width() const {
+    return impl_->current.width;
+}
+int VideoPlayer::height() const {
+    return impl_->current.height;
+}
+const VideoFrame& VideoPlayer::currentFrame() const {
+    return impl_->current;
+}
+std::int64_t VideoPlayer::framesDecoded() const {
+    return impl_->decoded;
+}
 
 }  // namespace nb

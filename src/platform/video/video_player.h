@@ -38,7 +38,7 @@ struct VideoPlayerDesc {
 };
 
 class VideoPlayer {
-public:
+  public:
     VideoPlayer();
     ~VideoPlayer();
     VideoPlayer(const VideoPlayer&) = delete;
@@ -66,7 +66,7 @@ public:
     /// Video frames decoded so far.
     std::int64_t framesDecoded() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -91,9 +91,10 @@ TEST(AudioClip, damaged_ogg_data_decodes_what_it_can_without_crashing) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 4000u);
     std::string scrambled = bytes;
-    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i) scrambled[i] = static_cast<char>(i * 131);
-    for (const auto& [name, data] : {std::pair{"half.ogg", bytes.substr(0, bytes.size() / 2)},
-                                     std::pair{"scrambled.ogg", scrambled}}) {
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i)
+        scrambled[i] = static_cast<char>(i * 131);
+    for (const auto& [name, data] :
+         {std::pair{"half.ogg", bytes.substr(0, bytes.size() / 2)}, std::pair{"scrambled.ogg", scrambled}}) {
         SCOPED_TRACE(name);
         const auto clip = AudioClip::Load(WriteBytes(dir / name, data));
         ASSERT_NE(clip, nullptr);
@@ -119,7 +120,8 @@ TEST(AudioClip, from_samples_rejects_impossible_formats) {
     };
     for (const Case c : {Case{0, 22050, 10}, Case{3, 22050, 9}, Case{1, 10, 10}, Case{2, 22050, 11}}) {
         LogCapture log;
-        const auto clip = AudioClip::FromSamples("bad", std::vector<std::int16_t>(c.samples, 100), c.channels, c.rate);
+        const auto clip =
+            AudioClip::FromSamples("bad", std::vector<std::int16_t>(c.samples, 100), c.channels, c.rate);
         EXPECT_TRUE(clip->empty());
         EXPECT_EQ(log.Count("audio:"), 1);
     }

@@ -14,8 +14,10 @@ namespace {
 using namespace nb::test;
 
 class LoopbackDevice : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(device.kind(), AudioDeviceKind::Loopback) << "OpenAL loopback unavailable"; }
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(device.kind(), AudioDeviceKind::Loopback) << "OpenAL loopback unavailable";
+    }
     AudioDevice device{{.kind = AudioDeviceKind::Loopback, .sampleRate = kRate, .channels = 2}};
     const int ch = 2;
 };

@@ -18,7 +18,7 @@ using namespace nb::test;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class AudioScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(audio.device().kind(), AudioDeviceKind::Loopback);
         audio.device().SetCapture(true);

@@ -22,7 +22,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 std::filesystem::path Logo() {
     const char* env = std::getenv("NB_ASSETS");
-    return (env ? std::filesystem::path(env) : std::filesystem::path(NB_SOURCE_ASSETS)) / "video" / "Corvex.mp4";
+    return (env ? std::filesystem::path(env) : std::filesystem::path(NB_SOURCE_ASSETS)) / "video" /
+           "Corvex.mp4";
 }
 
 /// Runs the player at 60 Hz until it finishes (or `limit` seconds pass); returns the time taken.
@@ -41,7 +42,9 @@ double Brightness(const VideoFrame& f, int x, int y, int half = 8) {
     int n = 0;
     for (int j = y - half; j < y + half; ++j) {
         for (int i = x - half; i < x + half; ++i) {
-            const auto at = (static_cast<std::size_t>(j) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(i)) * 4;
+            const auto at = (static_cast<std::size_t>(j) * static_cast<std::size_t>(f.width) +
+                             static_cast<std::size_t>(i)) *
+                            4;
             sum += (f.rgba[at] + f.rgba[at + 1] + f.rgba[at + 2]) / 3.0;
             ++n;
         }
@@ -107,8 +110,10 @@ TEST(VideoPlayer, sound_track_reaches_the_audio_device) {
     const auto out = device.TakeCaptured();
     auto rms = [&](double from, double to) {
         double sum = 0;
-        const auto a = static_cast<std::size_t>(from * 44100) * 2, b = static_cast<std::size_t>(to * 44100) * 2;
-        for (std::size_t i = a; i < b && i < out.size(); ++i) sum += static_cast<double>(out[i]) * static_cast<double>(out[i]);
+        const auto a = static_cast<std::size_t>(from * 44100) * 2,
+                   b = static_cast<std::size_t>(to * 44100) * 2;
+        for (std::size_t i = a; i < b && i < out.size(); ++i)
+            sum += static_cast<double>(out[i]) * static_cast<double>(out[i]);
         return std::sqrt(sum / static_cast<double>(b - a));
     };
     EXPECT_LT(rms(0.0, 0.45), 1e-3) << "the chime starts at 0.5 s";
