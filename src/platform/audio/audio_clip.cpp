@@ -33,7 +33,7 @@ float AudioClip::length() const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    auto clip = std::make_shared<AudioClip>(Key{});
     clip->name_ = file.stem().string();
 
     SF_INFO info{};
@@ -86,7 +86,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<std::int16_t> interleaved,
                                                   int channels, int frequency) {
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    auto clip = std::make_shared<AudioClip>(Key{});
     clip->name_ = std::move(name);
     if (channels < 1 || channels > 2 || frequency < kMinRate || frequency > kMaxRate ||
         interleaved.size() % static_cast<std::size_t>(channels) != 0) {

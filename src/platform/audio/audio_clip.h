@@ -39,7 +39,13 @@ class AudioClip {
     const std::vector<std::int16_t>& data() const { return data_; }
 
   private:
-    AudioClip() = default;
+    /// Only Load and FromSamples make clips (std::make_shared needs a public constructor).
+    struct Key {};
+
+  public:
+    explicit AudioClip(Key) {}
+
+  private:
     std::string name_;
     std::vector<std::int16_t> data_;
     int channels_ = 1;
