@@ -1,11 +1,13 @@
 #include "game_setup.h"
 
+#include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "level/spinner.h"
 
 void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     GameConstants::LoadSettings(context.settings());
     engine.types().Register<Spinner>();
+    RegisterAudioGameTypes(engine.types());
 }
 
 nb::GameHooks GameHooksForNightblade() {

@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "platform/assets/scene_file.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "platform/kits/indicators/objective_indicator.h"
+#include "platform/kits/minimap/mini_map.h"
+#include "platform/kits/tween/tween.h"
 
 namespace nb {
 
@@ -17,8 +21,22 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks&
     auto prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
     AppContext& ctx = engine->services().Emplace<AppContext>(std::move(settings), std::move(prefs));
     InstallSceneFiles(*engine);
+
+    // Headless runs mix into the loopback device, so sound is real but needs no hardware.
+    AudioDeviceDesc audio;
+    audio.kind = options.headless ? AudioDeviceKind::Loopback : AudioDeviceKind::Output;
+    engine->services().Emplace<AudioSystem>(*engine, audio).device().ApplySettings(ctx.settings());
+
+    RegisterEngineTypes(engine->types());
     if (game.setUp) game.setUp(*engine, ctx);
     return engine;
+}
+
+void RegisterEngineTypes(TypeRegistry& types) {
+    RegisterAudioTypes(types);
+    tween::RegisterTweenTypes(types);
+    RegisterMiniMapTypes(types);
+    RegisterIndicatorTypes(types);
 }
 
 RunSummary RunHeadless(Engine& engine, const AppOptions& options) {

@@ -46,6 +46,9 @@ struct RunSummary {
 std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks& game,
                                      const std::filesystem::path& prefsPath = {});
 
+/// Makes every engine component class known to scene files.
+void RegisterEngineTypes(TypeRegistry& types);
+
 /// Runs frames with a fixed 1/60 s step until `options.frames` frames ran or the game quit.
 RunSummary RunHeadless(Engine& engine, const AppOptions& options);
 
