@@ -22,6 +22,16 @@ std::filesystem::path DefaultAssets(const std::filesystem::path& given) {
 
 AssetCache& AssetCacheOf(Engine& engine) { return engine.assets(); }
 
+namespace {
+/// The object and all its descendants, parents before children.
+std::vector<GameObject*> Subtree(GameObject& root) {
+    std::vector<GameObject*> out{&root};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (Transform* t : out[i]->transform().children()) out.push_back(&t->gameObject());
+    return out;
+}
+}  // namespace
+
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       assets_(*this, DefaultAssets(desc.assets)),
@@ -165,12 +175,7 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyNow(GameObject* go) {
-    std::vector<GameObject*> subtree;
-    auto collect = [&](auto&& self, GameObject& g) -> void {
-        subtree.push_back(&g);
-        for (Transform* t : g.transform().children()) self(self, t->gameObject());
-    };
-    collect(collect, *go);
+    const std::vector<GameObject*> subtree = Subtree(*go);
     Scene& scene = *go->scene_;
     if (scene.IsLive()) {
         for (GameObject* g : subtree) {
@@ -190,12 +195,7 @@ void Engine::DestroyNow(GameObject* go) {
 }
 
 void Engine::MoveToScene(GameObject& go, Scene& target) {
-    std::vector<GameObject*> subtree;
-    auto collect = [&](auto&& self, GameObject& g) -> void {
-        subtree.push_back(&g);
-        for (Transform* t : g.transform().children()) self(self, t->gameObject());
-    };
-    collect(collect, go);
+    const std::vector<GameObject*> subtree = Subtree(go);
     for (GameObject* g : subtree) target.Adopt(g->scene_->Release(g));
 }
 
@@ -326,12 +326,7 @@ void Engine::Graft(GameObject& root, Scene& target, Transform* parent) {
     std::vector<GameObject*> changed;
     root.SetHierarchyActive(parent ? parent->gameObject().activeInHierarchy() : true, changed);
     if (!target.IsLive()) return;
-    std::vector<GameObject*> subtree;
-    auto collect = [&](auto&& self, GameObject& g) -> void {
-        subtree.push_back(&g);
-        for (Transform* t : g.transform().children()) self(self, t->gameObject());
-    };
-    collect(collect, root);
+    const std::vector<GameObject*> subtree = Subtree(root);
     std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
     for (auto& r : refs) {
         GameObject* g = r.Get();
