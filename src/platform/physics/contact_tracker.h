@@ -1,0 +1,68 @@
+#pragma once
+// Turns Bullet's contact manifolds into our events. After each step it lists the pairs of
+// colliders that touch (by collider id, so a collider keeps its pairs while it moves between
+// Bullet objects), compares them with the previous step's, and buffers collision enters and
+// trigger enter/stay/exit for delivery after the step. Internal to the physics module.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/core/core.h"
+
+class btDispatcher;
+
+namespace nb {
+
+class Collider;
+class PhysicsWorld;
+
+class ContactTracker {
+public:
+    using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
+
+    explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
+
+    /// Reads the manifolds of the step that just ran and buffers its events.
+    void Collect(btDispatcher& dispatcher);
+    /// Delivers the buffered events (trigger exits, enters, stays, then collision enters).
+    void Deliver();
+    /// Forgets every pair naming `c` (it is leaving the world); trigger pairs it was in are
+    /// appended to `exits`, and buffered events naming it are dropped.
+    void Forget(const Collider& c, std::vector<ColliderPair>& exits);
+    /// Sends a trigger hook to `self`'s object (and its body's object) about `other`.
+    static void SendTrigger(Hook hook, Collider& self, Collider& other);
+
+    /// Separation (m) below which a manifold point counts as touching.
+    static constexpr float kTouchSlop = 0.01f;
+
+private:
+    struct Point {
+        std::uint64_t key;
+        Collider* a;  // lower id
+        Collider* b;
+        Vec3 position;
+        Vec3 normal;  // from b toward a
+        float separation;
+    };
+    struct Pair {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+    };
+    struct CollisionEvent {
+        Ref<Collider> a, b;
+        Vec3 velocityA, velocityB;
+        std::vector<Point> points;
+    };
+    void DeliverCollision(CollisionEvent& e);
+    static void DeliverTrigger(Hook hook, const ColliderPair& pair, bool allowGone);
+
+    PhysicsWorld& world_;
+    std::vector<Point> points_;
+    std::vector<Pair> touching_;
+    std::vector<Pair> overlapping_;
+    std::vector<CollisionEvent> collisions_;
+    std::vector<ColliderPair> enters_, stays_, exits_;
+};
+
+}  // namespace nb
