@@ -1,0 +1,34 @@
+#pragma once
+// An RGBA8 picture in memory, rows bottom first (GL's order). Frame captures, textures and
+// font atlases are all Images.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace nb {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    /// width × height × 4 bytes; row 0 is the bottom row.
+    std::vector<std::uint8_t> rgba;
+
+    Image() = default;
+    Image(int w, int h, Color fill = {0, 0, 0, 0});
+    bool empty() const { return width <= 0 || height <= 0; }
+    /// Colour at (x, y) counted from the bottom-left, 0..1; outside gives transparent black.
+    Color Pixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    /// Mean colour of a rectangle (clipped to the image).
+    Color Average(int x, int y, int w, int h) const;
+};
+
+/// Writes a PNG (top row first, as viewers expect). Logs and returns false on failure.
+bool SavePng(const Image& image, const std::filesystem::path& file);
+/// Reads PNG/JPEG/TGA/BMP; nullopt (and a log line) when missing or broken.
+std::optional<Image> LoadImageFile(const std::filesystem::path& file);
+
+}  // namespace nb

@@ -1,0 +1,22 @@
+#pragma once
+// The renderer's shaders, written once in the subset shared by GLSL 3.30 core and GLSL ES
+// 3.00; only the version header differs per platform.
+#include <string>
+
+namespace nb::shaders {
+
+/// "#version 330 core" on desktop, "#version 300 es" plus precision lines on GLES.
+std::string Header(bool gles);
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kColorVertex;
+extern const char* const kColorFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+
+}  // namespace nb::shaders

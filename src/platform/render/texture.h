@@ -1,0 +1,26 @@
+#pragma once
+// A picture for materials and UI sprites. The pixels live here; the renderer uploads them on
+// first use and again whenever `revision` changes.
+#include <memory>
+
+#include "platform/core/asset_cache.h"
+#include "platform/render/image.h"
+
+namespace nb {
+
+struct Texture {
+    Image image;
+    /// Repeat (true) or clamp at the edges.
+    bool repeat = false;
+    /// Smooth (true) or nearest-pixel sampling.
+    bool linear = true;
+    /// Bump after changing `image` so the GPU copy is refreshed.
+    int revision = 0;
+};
+
+template <>
+struct AssetLoader<Texture> {
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file, Engine& engine);
+};
+
+}  // namespace nb

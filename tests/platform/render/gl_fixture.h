@@ -1,0 +1,30 @@
+#pragma once
+// An engine with a real offscreen GL renderer (llvmpipe here), or a skipped test when this
+// machine can make no GL context at all.
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "platform/render/graphics.h"
+
+namespace nb::test {
+
+class GlTest : public ::testing::Test {
+protected:
+    void MakeGraphics(int w = 160, int h = 120, RendererDesc desc = {.shadowMapSize = 1024}) {
+        renderer = CreateHeadlessGraphics(engine, w, h, desc);
+        if (!renderer) GTEST_SKIP() << "no GL context could be made (SDL offscreen/EGL and SDL_VIDEODRIVER both failed)";
+    }
+    void SetUp() override { MakeGraphics(); }
+    /// Runs one frame and returns what it drew.
+    Image Draw() {
+        engine.Frame(1.0f / 60.0f);
+        return renderer->ReadFrame();
+    }
+
+    Engine engine;
+    Renderer* renderer = nullptr;
+};
+
+inline float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace nb::test
