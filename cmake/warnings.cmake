@@ -14,11 +14,23 @@ if(NB_SANITIZE)
 endif()
 target_compile_definitions(nb_options INTERFACE NB_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
 
+# One precompiled header shared by every test program: gtest, JSON, GLM and fmt are most of
+# what a test file costs to compile, and CI builds everything twice on small machines.
+set(NB_TEST_PCH_HEADERS <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <fmt/format.h> <functional> <memory> <string> <vector>)
+
 # nb_add_tests(<target> SOURCES ... LIBS ...): one gtest executable, each case a ctest test.
 function(nb_add_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET nb_test_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/nb_test_pch.cpp "// precompiled header host\n")
+    add_library(nb_test_pch STATIC ${CMAKE_BINARY_DIR}/nb_test_pch.cpp)
+    target_link_libraries(nb_test_pch PRIVATE nb_options nb_core GTest::gtest GTest::gmock)
+    target_precompile_headers(nb_test_pch PRIVATE ${NB_TEST_PCH_HEADERS})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_precompile_headers(${target} REUSE_FROM nb_test_pch)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "NB_ASSETS=${CMAKE_SOURCE_DIR}/assets")
