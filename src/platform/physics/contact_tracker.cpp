@@ -45,7 +45,6 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (!world_.PairAllowed(o0, o1)) continue;
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > kTouchSlop) continue;
             Collider* c0 = PhysicsWorld::ColliderOf(o0, pt.m_index0);
             Collider* c1 = PhysicsWorld::ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;

@@ -1,5 +1,7 @@
 #pragma once
-// Turns Bullet's contact manifolds into our events. After each step it lists the pairs of
+// Turns Bullet's contact manifolds into our events. A pair touches while Bullet keeps a
+// contact point for it (from a couple of centimetres before the surfaces meet, which is also
+// when the solver starts acting on it). After each step the tracker lists the pairs of
 // colliders that touch (by collider id, so a collider keeps its pairs while it moves between
 // Bullet objects), compares them with the previous step's, and buffers collision enters and
 // trigger enter/stay/exit for delivery after the step. Internal to the physics module.
@@ -31,9 +33,6 @@ public:
     void Forget(const Collider& c, std::vector<ColliderPair>& exits);
     /// Sends a trigger hook to `self`'s object (and its body's object) about `other`.
     static void SendTrigger(Hook hook, Collider& self, Collider& other);
-
-    /// Separation (m) below which a manifold point counts as touching.
-    static constexpr float kTouchSlop = 0.01f;
 
 private:
     struct Point {

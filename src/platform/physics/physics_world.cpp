@@ -42,6 +42,10 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && world_.PairAllowed(*a, *b);
     }
+    // A pair refused after it touched keeps its last manifold; the solver must not act on it.
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && world_.PairAllowed(*a, *b);
+    }
 
 private:
     const PhysicsWorld& world_;
@@ -123,6 +127,11 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     } else {
         layerMatrix_[ua] |= 1u << ub;
         layerMatrix_[ub] |= 1u << ua;
+    }
+    // Bodies resting on each other sleep; wake those the change concerns so they notice.
+    for (Rigidbody* rb : bodies_) {
+        const int l = rb->gameObject().layer();
+        if ((l == a || l == b) && !rb->isKinematic_) rb->body_->activate(true);
     }
 }
 
