@@ -1,4 +1,4 @@
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
-Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
+Bitmap::Bitmap(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         rgba[i] = ToByte(fill.r);
@@ -29,13 +29,13 @@ Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(
     }
 }
 
-Color Image::Pixel(int x, int y) const {
+Color Bitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return Color(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
-void Image::SetPixel(int x, int y, Color c) {
+void Bitmap::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     rgba[i] = ToByte(c.r);
@@ -44,7 +44,7 @@ void Image::SetPixel(int x, int y, Color c) {
     rgba[i + 3] = ToByte(c.a);
 }
 
-Color Image::Average(int x, int y, int w, int h) const {
+Color Bitmap::Average(int x, int y, int w, int h) const {
     Color sum(0);
     int n = 0;
     for (int yy = std::max(0, y); yy < std::min(height, y + h); ++yy)
@@ -55,7 +55,7 @@ Color Image::Average(int x, int y, int w, int h) const {
     return n ? sum / static_cast<float>(n) : Color(0);
 }
 
-bool SavePng(const Image& image, const std::filesystem::path& file) {
+bool SavePng(const Bitmap& image, const std::filesystem::path& file) {
     if (image.empty()) {
         Log::Error("Render: nothing to save to " + file.string());
         return false;
@@ -75,7 +75,7 @@ bool SavePng(const Image& image, const std::filesystem::path& file) {
     return true;
 }
 
-std::optional<Image> LoadImageFile(const std::filesystem::path& file) {
+std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file) {
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load_thread(1);
     std::uint8_t* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
@@ -83,7 +83,7 @@ std::optional<Image> LoadImageFile(const std::filesystem::path& file) {
         Log::Error("Render: cannot read image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
         return std::nullopt;
     }
-    Image img;
+    Bitmap img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<std::ptrdiff_t>(w) * h * 4);

@@ -10,14 +10,14 @@
 
 namespace nb {
 
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     /// width × height × 4 bytes; row 0 is the bottom row.
     std::vector<std::uint8_t> rgba;
 
-    Image() = default;
-    Image(int w, int h, Color fill = {0, 0, 0, 0});
+    Bitmap() = default;
+    Bitmap(int w, int h, Color fill = {0, 0, 0, 0});
     bool empty() const { return width <= 0 || height <= 0; }
     /// Colour at (x, y) counted from the bottom-left, 0..1; outside gives transparent black.
     Color Pixel(int x, int y) const;
@@ -27,8 +27,8 @@ struct Image {
 };
 
 /// Writes a PNG (top row first, as viewers expect). Logs and returns false on failure.
-bool SavePng(const Image& image, const std::filesystem::path& file);
+bool SavePng(const Bitmap& image, const std::filesystem::path& file);
 /// Reads PNG/JPEG/TGA/BMP; nullopt (and a log line) when missing or broken.
-std::optional<Image> LoadImageFile(const std::filesystem::path& file);
+std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file);
 
 }  // namespace nb

@@ -135,7 +135,7 @@ struct Renderer::Impl {
     void DrawCamera(Camera& cam, const Gathered& g, const std::vector<DrawItem>& items);
     void DrawOverlay();
     void DrawColorVertices(const std::vector<ColorVertex>& v, GLenum mode, int shape);
-    Image Read(GLuint fbo, int x, int y, int w, int h) const;
+    Bitmap Read(GLuint fbo, int x, int y, int w, int h) const;
 };
 
 bool Renderer::Impl::Init() {
@@ -671,9 +671,9 @@ void Renderer::Impl::DrawOverlay() {
     glBindVertexArray(0);
 }
 
-Image Renderer::Impl::Read(GLuint fbo, int x, int y, int w, int h) const {
+Bitmap Renderer::Impl::Read(GLuint fbo, int x, int y, int w, int h) const {
     if (!fbo || w <= 0 || h <= 0) return {};
-    Image img(w, h);
+    Bitmap img(w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
@@ -711,13 +711,13 @@ const RenderStats& Renderer::stats() const { return impl_->stats; }
 int Renderer::width() const { return impl_->frame.width; }
 int Renderer::height() const { return impl_->frame.height; }
 
-Image Renderer::ReadFrame() const {
+Bitmap Renderer::ReadFrame() const {
     if (!impl_->ok) return {};
     impl_->window.MakeCurrent();
     return impl_->Read(impl_->frame.fbo.get(), 0, 0, impl_->frame.width, impl_->frame.height);
 }
 
-Image Renderer::ReadRenderTexture(const std::string& name) const {
+Bitmap Renderer::ReadRenderTexture(const std::string& name) const {
     auto it = impl_->renderTextures.find(name);
     if (!impl_->ok || it == impl_->renderTextures.end()) return {};
     impl_->window.MakeCurrent();
@@ -726,7 +726,7 @@ Image Renderer::ReadRenderTexture(const std::string& name) const {
 
 bool Renderer::HasRenderTexture(const std::string& name) const { return impl_->renderTextures.contains(name); }
 
-Image Renderer::ReadCamera(const Camera& camera) const {
+Bitmap Renderer::ReadCamera(const Camera& camera) const {
     if (!camera.targetTexture.empty()) return ReadRenderTexture(camera.targetTexture);
     if (!impl_->ok) return {};
     const auto& f = impl_->frame;
@@ -739,7 +739,7 @@ Image Renderer::ReadCamera(const Camera& camera) const {
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
-    const Image img = ReadFrame();
+    const Bitmap img = ReadFrame();
     if (img.empty()) {
         Log::Error("Render: no frame to save to " + file.string());
         return false;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 namespace nb {
 
@@ -61,11 +61,11 @@ public:
     int height() const;
 
     /// The last frame drawn (what the screen shows), rows bottom first.
-    Image ReadFrame() const;
+    Bitmap ReadFrame() const;
     /// The pixels of a camera's last view: its render texture, or its viewport of the frame.
-    Image ReadCamera(const Camera& camera) const;
+    Bitmap ReadCamera(const Camera& camera) const;
     /// Contents of a named render texture (empty image when it does not exist).
-    Image ReadRenderTexture(const std::string& name) const;
+    Bitmap ReadRenderTexture(const std::string& name) const;
     bool HasRenderTexture(const std::string& name) const;
     /// Writes the last frame to a PNG; logs and returns false on failure.
     bool SaveScreenshot(const std::filesystem::path& file) const;

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "platform/core/asset_cache.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 namespace nb {
 
 struct Texture {
-    Image image;
+    Bitmap image;
     /// Repeat (true) or clamp at the edges.
     bool repeat = false;
     /// Smooth (true) or nearest-pixel sampling.

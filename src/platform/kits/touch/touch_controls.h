@@ -1,0 +1,106 @@
+#pragma once
+// The touch-controls kit's shared state (engine service): virtual buttons by name, the
+// sticks and pads on screen, and the desktop bindings that drive the same names from the
+// keyboard, mouse and gamepad (assets/controls.json, built-in defaults when absent).
+//
+// Per frame, after the UI has delivered this frame's presses (input order 10): a button is
+// held while any finger or bound key holds it, and "down" for exactly the frame it was
+// pressed (a press and release inside one frame still counts once); pads publish the drag
+// gathered this frame.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+
+namespace nb {
+
+class TouchStick;
+class TouchPad;
+
+struct DesktopButton {
+    std::vector<KeyCode> keys;
+    std::vector<int> mouseButtons;
+    std::vector<GamepadButton> padButtons;
+};
+
+struct DesktopAxis {
+    std::vector<KeyCode> positive;
+    std::vector<KeyCode> negative;
+    GamepadAxis padAxis = GamepadAxis::Count;
+};
+
+struct ControlBindings {
+    std::map<std::string, DesktopButton> buttons;
+    /// Stick axes by name ("Horizontal", "Vertical").
+    std::map<std::string, DesktopAxis> stickAxes;
+    /// Camera pad: canvas units of drag per pixel of mouse movement, and per second at full
+    /// right-stick deflection.
+    float mouseSensitivity = 0.15f;
+    float padSensitivity = 400;
+    /// "always", "cursorHidden" (default: mouse look while the game hides the pointer) or
+    /// "rightButton" (while the right button is held).
+    std::string mouseLook = "cursorHidden";
+
+    /// WASD/arrows and the left stick for the stick; space, 1, 2, C, E, G, V and pad buttons
+    /// for Jump, Punch, Kick, SelectWeapon, Climb, Throw and CamControl.
+    static ControlBindings Defaults();
+    /// Reads a controls file; unknown key names fail with `error` naming them.
+    static std::optional<ControlBindings> FromJson(const nlohmann::json& j, std::string& error);
+};
+
+class TouchControls : public EngineService, public InputListener {
+public:
+    explicit TouchControls(Engine& engine);
+    /// The kit of this engine, created on first use (bindings from <assets>/controls.json).
+    static TouchControls& Of(Engine& engine);
+
+    int InputOrder() const override { return 10; }
+    void OnInputFrame(Input& input) override;
+
+    /// Virtual button went down this frame (touch or desktop binding).
+    bool GetButtonDown(const std::string& name) const;
+    bool GetButton(const std::string& name) const;
+    bool GetButtonUp(const std::string& name) const;
+    /// A stick axis by name from every stick on screen plus the desktop bindings, -1..1.
+    float GetAxis(const std::string& name) const;
+    /// The desktop (keyboard / gamepad) share of a stick axis.
+    float DesktopAxisValue(const std::string& name) const;
+    /// This frame's mouse-look and right-stick share of the camera pad, in canvas units.
+    Vec2 DesktopLook() const { return desktopLook_; }
+
+    const ControlBindings& bindings() const { return bindings_; }
+    void SetBindings(ControlBindings b) { bindings_ = std::move(b); }
+    /// Loads bindings from a file; a missing or broken file keeps the current ones (logged).
+    bool LoadBindings(const std::filesystem::path& file);
+
+    // Called by the widgets.
+    void Press(const std::string& name);
+    void Release(const std::string& name);
+    void Register(TouchStick* s);
+    void Unregister(TouchStick* s);
+    void Register(TouchPad* p);
+    void Unregister(TouchPad* p);
+
+private:
+    struct State {
+        int holders = 0;
+        int presses = 0;
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    Engine& engine_;
+    ControlBindings bindings_;
+    std::map<std::string, State> buttons_;
+    std::vector<TouchStick*> sticks_;
+    std::vector<TouchPad*> pads_;
+    std::map<std::string, float> desktopAxes_;
+    Vec2 desktopLook_{0, 0};
+};
+
+}  // namespace nb

@@ -1,0 +1,71 @@
+#pragma once
+// The UI back end (engine service): lays out every canvas, turns mouse and touches into
+// pointer events on widgets, and draws the canvases over the 3D view.
+//
+// Order within a frame: right after the input poll (as an InputListener, before any Update)
+// the canvases are laid out and pointer events delivered, so a click's on-click methods run
+// in the input phase; in the render phase the canvases are laid out again and drawn. Draw
+// order: canvases by sortingOrder, then each canvas depth first in child order (later
+// children on top); a press goes to the topmost raycast target under it.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/sprite_batch.h"
+#include "platform/ui/font.h"
+#include "platform/ui/pointer.h"
+
+namespace nb {
+
+class Canvas;
+class Graphic;
+
+class UiSystem : public EngineService, public InputListener, public OverlayDrawer {
+public:
+    explicit UiSystem(Engine& engine);
+    /// The engine's UI service, created on first use (with Input, if missing).
+    static UiSystem& Of(Engine& engine);
+
+    int InputOrder() const override { return 0; }
+    void OnInputFrame(Input& input) override;
+    void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
+
+    /// Fits every canvas to the screen and lays out all active rectangles.
+    void Layout();
+    /// Topmost raycast-target graphic under a screen pixel (as of the last layout).
+    Graphic* Raycast(const Vec2& screenPoint) const;
+    /// The object whose pointer handlers a press at this pixel reaches, or nullptr.
+    GameObject* HandlerObjectAt(const Vec2& screenPoint) const;
+    /// Whether a pointer (finger id, -1 mouse) is pressing something on the UI.
+    bool IsPointerPressingUi(int pointerId) const;
+    /// DejaVu Sans, loaded on first use; nullptr if it cannot be read (logged once).
+    const Font* DefaultFont();
+    /// Number of graphics in the last layout's draw list.
+    std::size_t graphicCount() const { return drawList_.size(); }
+
+private:
+    struct DrawEntry {
+        Graphic* graphic;
+        float scale;
+    };
+    struct Press {
+        Ref<GameObject> target;
+        Vec2 pressPosition;
+        Vec2 last;
+    };
+    void Walk(Transform& t, const Vec4& parentRect, float scale);
+    void Collect(GameObject& go, float scale);
+    void Began(int id, const Vec2& p);
+    void Moved(int id, const Vec2& p);
+    void Ended(int id, const Vec2& p, bool canceled);
+
+    Engine& engine_;
+    std::vector<DrawEntry> drawList_;
+    std::map<int, Press> presses_;
+    std::shared_ptr<Font> defaultFont_;
+    bool fontTried_ = false;
+};
+
+}  // namespace nb
