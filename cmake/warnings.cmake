@@ -5,7 +5,8 @@ target_compile_options(nb_options INTERFACE
   -Woverloaded-virtual -Wconversion -Wsign-conversion -Wdouble-promotion
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
 if(NB_WERROR)
-  target_compile_options(nb_options INTERFACE -Werror)
+  # A precompiled header a target cannot use makes a slower build, not a broken one.
+  target_compile_options(nb_options INTERFACE -Werror -Wno-error=invalid-pch)
 endif()
 if(NB_SANITIZE)
   target_compile_options(nb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

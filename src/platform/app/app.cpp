@@ -1,9 +1,14 @@
 #include "platform/app/app.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
+#include "platform/input/input_types.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_types.h"
 #include "platform/core/log.h"
 #include "platform/kits/indicators/objective_indicator.h"
 #include "platform/kits/minimap/mini_map.h"
@@ -34,22 +39,80 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks&
 
 void RegisterEngineTypes(TypeRegistry& types) {
     RegisterAudioTypes(types);
+    RegisterRenderTypes(types);
+    RegisterInputTypes(types);
     tween::RegisterTweenTypes(types);
     RegisterMiniMapTypes(types);
     RegisterIndicatorTypes(types);
 }
 
-RunSummary RunHeadless(Engine& engine, const AppOptions& options) {
-    constexpr float kStep = 1.0f / 60.0f;
-    const int frames = options.frames > 0 ? options.frames : 600;
-    RunSummary s;
-    for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
-        engine.Frame(kStep);
-        ++s.frames;
+namespace {
+
+/// Replay playback and recording, as the options ask. Returns false when a replay to play
+/// cannot be read (logged).
+bool StartReplay(Engine& engine, const AppOptions& o) {
+    Input& input = Input::Of(engine);
+    if (!o.replayIn.empty()) {
+        auto script = InputScript::Load(o.replayIn);
+        if (!script) return false;
+        if (script->seed != o.seed)
+            Log::Warning(fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
+                                     script->seed, o.seed));
+        input.Play(std::move(*script));
     }
+    if (!o.replayOut.empty()) input.StartRecording(o.seed, 1.0f / 60.0f);
+    return true;
+}
+
+void FinishReplay(Engine& engine, const AppOptions& o) {
+    if (o.replayOut.empty()) return;
+    InputScript script = Input::Of(engine).StopRecording();
+    if (!script.Save(o.replayOut)) Log::Error("Cannot write the replay to " + o.replayOut);
+}
+
+RunSummary Summarise(Engine& engine, std::int64_t frames) {
+    RunSummary s;
+    s.frames = frames;
     s.objects = engine.LiveObjectCount();
     s.worldHash = engine.WorldHash();
     return s;
+}
+
+/// Real-time frames in a window until the game quits (or `options.frames` are done).
+RunSummary RunWindowed(Engine& engine, const AppOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::int64_t frames = 0;
+    while (!engine.QuitRequested() && (options.frames <= 0 || frames < options.frames)) {
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (frames + 1 == options.screenshotFrame)
+            if (Renderer* r = Renderer::Of(engine)) r->CaptureNextFrame(options.screenshotFile);
+        engine.Frame(dt);
+        ++frames;
+    }
+    return Summarise(engine, frames);
+}
+
+}  // namespace
+
+RunSummary RunHeadless(Engine& engine, const AppOptions& options) {
+    constexpr float kStep = 1.0f / 60.0f;
+    int frames = options.frames > 0 ? options.frames : 600;
+    if (options.screenshotFrame > frames) frames = options.screenshotFrame;
+    std::int64_t ran = 0;
+    for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
+        if (i + 1 == options.screenshotFrame) {
+            if (Renderer* r = Renderer::Of(engine))
+                r->CaptureNextFrame(options.screenshotFile);
+            else
+                Log::Warning("No renderer: --screenshot needs a GL context");
+        }
+        engine.Frame(kStep);
+        ++ran;
+    }
+    return Summarise(engine, ran);
 }
 
 int AppMain(int argc, const char* const* argv, const GameHooks& game) {
@@ -64,13 +127,24 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         return 0;
     }
     auto engine = CreateEngine(o, game);
+    AppContext& ctx = *AppContext::Of(*engine);
+    bool windowed = false;
+    if (!o.headless) {
+        GraphicsDesc g;
+        g.window = WindowDescFromSettings(ctx.settings());
+        windowed = CreateGraphics(*engine, g) != nullptr;
+        if (!windowed) Log::Warning("No window could be opened: running headless");
+    } else if (!o.screenshotFile.empty()) {
+        if (!CreateHeadlessGraphics(*engine, 1280, 720)) Log::Warning("No offscreen GL context: no screenshot");
+    }
     const std::string scene = o.scene.empty() ? game.startScene : o.scene;
     if (!engine->LoadSceneNow(scene)) {
         std::fprintf(stderr, "nightblade: cannot start scene '%s'\n", scene.c_str());
         return 1;
     }
-    if (!o.headless) Log::Info("No window back end in this build yet: running headless");
-    const RunSummary s = RunHeadless(*engine, o);
+    if (!StartReplay(*engine, o)) return 1;
+    const RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
+    FinishReplay(*engine, o);
     std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames), s.objects,
                 static_cast<unsigned long long>(s.worldHash));
     return s.exitCode;
