@@ -64,7 +64,9 @@ TextLayout LayoutText(const Font& font, std::string_view text, float size, float
                     break;
                 }
                 std::size_t cut = lastBreak != std::u32string::npos && lastBreak > i ? lastBreak : std::max(end, i + 1);
-                push(std::u32string(para.substr(i, cut - i)));
+                std::size_t keep = cut;
+                while (keep > i + 1 && para[keep - 1] == U' ') --keep;
+                push(std::u32string(para.substr(i, keep - i)));
                 i = cut;
                 while (i < para.size() && para[i] == U' ') ++i;
             }
