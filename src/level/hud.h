@@ -1,0 +1,115 @@
+#pragma once
+// The in-level user interface of the game-play scene, on the canvas object tagged "HUD". Its
+// direct children are addressed by position: 0 the controls layer (movement stick, camera
+// pad, action buttons, counters, mini-map), 1 the dialog layer (one child per GP_Menus
+// value), 2 the message layer (typed captions and warnings).
+//
+// This file holds the widgets the hero and his camera use: the stick and the drag pad they
+// take at set-up, the mini-map the hero makes his own, and the weapon and action buttons
+// whose pictures follow the drawn weapon. The level flow, the dialogs and the status
+// refresh build on the same fields.
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/render/texture.h"
+
+class HeroCtrl;
+
+namespace nb {
+class Button;
+class MiniMap;
+class Slider;
+class Text;
+class TouchPad;
+class TouchStick;
+}  // namespace nb
+
+class HUD : public nb::Component {
+    NB_COMPONENT(HUD)
+
+    /// The in-level dialogs; a value is also that dialog's index in the dialog layer.
+    enum class GP_Menus : int {
+        GamePlayHUD = -1,
+        LevelCompleted = 0,
+        LevelFaided = 1,
+        LevelPaused = 2,
+        LevelObjective = 3,
+        RateUs = 4,
+        Challenge = 8,
+    };
+
+    using Sprite = nb::Asset<nb::Texture>;
+
+    // ---- Level flow ---------------------------------------------------------------------------
+    /// The dialog the HUD considers open; GamePlayHUD while playing.
+    GP_Menus currentMeue = GP_Menus::LevelObjective;
+    bool isLevelFailed = false;
+    bool isLevelCompleted = false;
+    nb::Ref<nb::Button> nextLevelBtn;
+    nb::Ref<nb::Text> objectiveTxt;
+    /// The player's controller (assigned in the scene, or by setPlayerController).
+    nb::Ref<HeroCtrl> mPlayerConroller;
+    /// Movement stick and camera drag pad, read by the hero and his camera at their set-up.
+    nb::Ref<nb::TouchStick> leftStick;
+    nb::Ref<nb::TouchPad> touchPad;
+    /// The mini-map; the hero makes himself its target at set-up.
+    nb::Ref<nb::MiniMap> mMap;
+
+    // ---- Weapons, items and player status -------------------------------------------------------
+    nb::Ref<nb::Button> selectWeaponBtn;
+    nb::Ref<nb::Button> punchBtn;
+    nb::Ref<nb::Button> kickBtn;
+    nb::Ref<nb::Button> throwBtn;
+    nb::Ref<nb::Button> weaponSwitchBtn;
+    nb::Ref<nb::Button> climbBtn;
+    nb::Ref<nb::Button> healthRefillerBtn;
+    nb::Ref<nb::Button> showCamBtn;
+    /// Arrow count; its parent object is the arrow counter box.
+    nb::Ref<nb::Text> arrowCounter;
+    /// Throwing-star count; its parent object is the star counter box.
+    nb::Ref<nb::Text> surrikenCounter;
+    /// The message layer's label.
+    nb::Ref<nb::Text> cutSceneTxt;
+    /// The player's status panel; its child 1 holds the health bar.
+    nb::Ref<nb::GameObject> playerProfile;
+    nb::Ref<nb::Slider> playerHealthBar;
+    /// 0 no weapon, 1 sword, 2 bow.
+    std::vector<Sprite> weaponSprites;
+    /// 0 punch with the sword, 1 kick with the sword, 2 punch with the bow, 3 kick unarmed,
+    /// 4 punch unarmed.
+    std::vector<Sprite> movesSprites;
+    /// 0 map view on, 1 map view off.
+    std::vector<Sprite> mapCamBtnSprites;
+    bool isClimbBtnVisible = false;
+    bool isMapCamVisible = true;
+    bool isWarnningDisplayed = false;
+
+    /// Shows the action buttons and pictures that fit the player's drawn weapon; the player
+    /// controller calls it after each weapon change.
+    void weaponSelected();
+    /// Hides the weapon selection and action buttons (weaponSelected shows them again).
+    void HideControls();
+
+    static void Describe(nb::TypeBuilder<HUD>& t);
+
+private:
+    /// Sets a button's picture; an unassigned button, a picture index past the end of its
+    /// array or a button without an image is skipped.
+    static void SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites, std::size_t index);
+    static void SetShown(const nb::Ref<nb::Button>& button, bool shown);
+    static bool IsShown(const nb::Ref<nb::Button>& button);
+    /// The box around a counter label (the label's parent object), or nullptr.
+    static nb::GameObject* CounterBox(const nb::Ref<nb::Text>& counter);
+};
+
+template <>
+struct nb::EnumNames<HUD::GP_Menus> {
+    static std::vector<std::pair<std::string_view, HUD::GP_Menus>> Get() {
+        return {{"GamePlayHUD", HUD::GP_Menus::GamePlayHUD}, {"LevelCompleted", HUD::GP_Menus::LevelCompleted},
+                {"LevelFaided", HUD::GP_Menus::LevelFaided},   {"LevelPaused", HUD::GP_Menus::LevelPaused},
+                {"LevelObjective", HUD::GP_Menus::LevelObjective}, {"RateUs", HUD::GP_Menus::RateUs},
+                {"Challenge", HUD::GP_Menus::Challenge}};
+    }
+};
