@@ -41,6 +41,9 @@ void Slider::UpdateVisuals() {
         fill->anchorMax[axis] = reverse ? 1 : t;
         fill->anchorMin[1 - axis] = 0;
         fill->anchorMax[1 - axis] = 1;
+        // Along the bar the anchors alone size the fill.
+        fill->sizeDelta[axis] = 0;
+        fill->anchoredPosition[axis] = 0;
     }
     if (RectTransform* handle = handleRect.Get()) {
         const float at = reverse ? 1 - t : t;
