@@ -3,11 +3,13 @@
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "level/spinner.h"
+#include "player/hero_ctrl.h"
 
 void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     GameConstants::LoadSettings(context.settings());
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
+    RegisterPlayerTypes(engine.types());
 }
 
 nb::GameHooks GameHooksForNightblade() {

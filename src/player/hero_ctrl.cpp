@@ -1,40 +1,188 @@
 #include "player/hero_ctrl.h"
 
-// Set-up, frame step, root-motion step and after-frame step land here; the mode handlers
-// follow in their own files.
+#include <cmath>
 
-// getHUD lands with the HUD class.
+#include "audio/sound_manager.h"
+#include "core/game_constants.h"
+#include "level/hud.h"
+#include "platform/input/input.h"
+#include "platform/kits/minimap/mini_map.h"
+#include "platform/kits/touch/touch_controls.h"
+#include "platform/kits/touch/touch_stick.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "player/hero_camera.h"
 
-void HeroCtrl::Start() {}
-void HeroCtrl::Update() {}
-void HeroCtrl::OnAnimatorMove() {}
-void HeroCtrl::LateUpdate() {}
+namespace {
 
-void HeroCtrl::_Base() {}
-void HeroCtrl::_Climb() {}
-void HeroCtrl::_Swim() {}
-void HeroCtrl::_Fly() {}
-void HeroCtrl::_Combat() {}
-void HeroCtrl::_PhysX() {}
-void HeroCtrl::WallGround() {}
-void HeroCtrl::WallRun() {}
-nb::Routine HeroCtrl::WallRunCoolDown(float) { co_return; }
-nb::Routine HeroCtrl::NavControllerInJump() { co_return; }
-nb::Routine HeroCtrl::DoubleTap(float, float) { co_return; }
-nb::Routine HeroCtrl::DoubleForward(float, float) { co_return; }
-nb::Routine HeroCtrl::DoubleBack(float, float) { co_return; }
-nb::Routine HeroCtrl::DoubleLeft(float, float) { co_return; }
-nb::Routine HeroCtrl::DoubleRight(float, float) { co_return; }
-void HeroCtrl::SetWeaponStatus() {}
-void HeroCtrl::NextWeapon() {}
-nb::Routine HeroCtrl::DrawHolster(float, nb::Ref<nb::MeshRenderer>, nb::Ref<nb::MeshRenderer>) { co_return; }
-nb::Routine HeroCtrl::JustHolster() { co_return; }
-nb::Routine HeroCtrl::showSurrikenThrow() { co_return; }
-nb::Routine HeroCtrl::HideArrow() { co_return; }
-void HeroCtrl::CheckClimb() {}
-void HeroCtrl::StartRagdoll() {}
-void HeroCtrl::GotHit(int) {}
-void HeroCtrl::showShieldOnPlayer() {}
+/// Ends the current hook the way a missing reference does, naming what was missing.
+template <typename T>
+T& Require(T* p, const char* what) {
+    if (!p) throw nb::MissingReference(what);
+    return *p;
+}
+
+}  // namespace
+
+HUD* HeroCtrl::getHUD() const { return mHUD.Get(); }
+
+// ---- set-up ------------------------------------------------------------------------------
+
+void HeroCtrl::Start() {
+    a = GetComponent<nb::Animator>();
+    col = GetComponent<nb::CapsuleCollider>();
+    hero = &transform();
+    rb = GetComponent<nb::Rigidbody>();
+
+    startingPosition = hero->localPosition();
+    totalHealth = currentHealth;
+
+    if (a) a->speed = animSpeed;
+    if (!rootBone) {
+        nb::Log::Warning("Root Bone not assigned! -  Please assign your character's root bone to the Root Bone field");
+    }
+    if (a && a->layerCount() >= 2) a->SetLayerWeight(1, 1.0f);
+
+    rb->SetMass(3.0f);
+    rb->SetConstraints(nb::RigidbodyConstraints::FreezeRotation);
+    nb::PhysicsWorld::Of(scene()).IgnoreLayerCollision(8, 9, true);
+
+    cacheDist = climbCheckDistance;
+    if (nb::GameObject* mainCamera = engine().FindWithTag("MainCamera")) cam = &mainCamera->transform();
+
+    // The ragdoll's limbs rest while the animation plays: kinematic bodies, trigger shapes.
+    bones.clear();
+    for (nb::Transform* t : GetComponentsInChildren<nb::Transform>(true)) {
+        bones.emplace_back(t);
+        nb::GameObject& go = t->gameObject();
+        if (auto* body = go.GetComponent<nb::Rigidbody>(); body && body != rb.Get()) body->SetIsKinematic(true);
+        if (auto* shape = go.GetComponent<nb::Collider>(); shape && shape != static_cast<nb::Collider*>(col.Get())) {
+            shape->SetIsTrigger(true);
+        }
+    }
+    liftVector = {0, 2, 0};
+
+    // Links to the HUD: a missing HUD, stick, map or sword collider ends set-up here.
+    if (!mHUD) {
+        nb::GameObject& hudObject = Require(engine().FindWithTag("HUD"), "no object tagged HUD");
+        mHUD = &Require(hudObject.GetComponent<HUD>(), "the HUD object has no HUD");
+    }
+    mHUD->mMap->SetTarget(&gameObject());
+    doWalk = true;
+    leftStick = mHUD->leftStick;
+    SetSwordColliderEnabled(false);
+
+    doCombat = true;
+    SetWeaponStatus();
+}
+
+// ---- frame step ----------------------------------------------------------------------------
+
+void HeroCtrl::Update() {
+    if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) {
+        isWalking = false;
+        isRunning = false;
+        SoundManager::Instance().PlayExtraSound(0, 0.0f);
+        return;
+    }
+
+    ReadInput();
+    if (!HasAnimator()) return;
+
+    GroundCheck();
+
+    const float dt = Time().deltaTime;
+    a->SetFloat("AxisY", v, setFloatDampTime, dt * 100.0f);
+    a->SetFloat("MouseX", mX, setFloatDampTime * 4.0f, dt);
+    a->SetFloat("AxisX", h, setFloatDampTime, dt * 100.0f);
+
+    SoundManager::Instance().PlayExtraSound(3, (std::fabs(v) + std::fabs(h)) / 1.8f);
+    a->SetBool("Grounded", grounded);
+
+    switch (baseState) {
+        case BaseState::Base: _Base(); break;
+        case BaseState::Climb: _Climb(); break;
+        case BaseState::Swim: _Swim(); break;
+        case BaseState::Fly: _Fly(); break;
+        case BaseState::PhysX: _PhysX(); break;
+        case BaseState::Combat: _Combat(); break;
+    }
+}
+
+void HeroCtrl::ReadInput() {
+    nb::TouchStick& stick = *leftStick;
+    h = stick.GetAxis("Horizontal");
+    v = stick.GetAxis("Vertical");
+
+    const nb::Input& keys = nb::Input::Of(engine());
+    const nb::TouchControls& touch = nb::TouchControls::Of(engine());
+    using K = nb::KeyCode;
+    doJumpDown = touch.GetButtonDown("Jump") || keys.GetButtonDown("Jump");
+    doAtk1Down = touch.GetButtonDown("Punch") || keys.GetKeyDown(K::Alpha1);
+    doAtk1 = touch.GetButton("Punch") || keys.GetKey(K::Alpha1);
+    doAtk2Down = touch.GetButtonDown("Kick") || keys.GetKeyDown(K::Alpha2);
+    doAtk2 = touch.GetButton("Kick") || keys.GetKey(K::Alpha2);
+    doCombat = touch.GetButtonDown("SelectWeapon") || keys.GetKeyDown(K::C);
+    doClimb = touch.GetButtonDown("Climb") || keys.GetKeyDown(K::E);
+    doWalk = keys.GetKeyDown(K::X);
+    doThrow = touch.GetButtonDown("Throw") || keys.GetKeyDown(K::G);
+    changeCamState = touch.GetButtonDown("CamControl");
+}
+
+void HeroCtrl::GroundCheck() {
+    const nb::Vec3 up = hero->up();
+    const nb::Vec3 origin = hero->position() + up * col->center().y;
+    grounded = nb::PhysicsWorld::Of(scene()).Raycast(origin, -up, groundHit, groundedDistance, groundLayers);
+    if (!grounded) groundHit = {};
+}
+
+// ---- root motion and after-frame steps ---------------------------------------------------
+
+void HeroCtrl::OnAnimatorMove() {
+    if (baseState != BaseState::Base && baseState != BaseState::Combat) return;
+    if (!a || !rb) return;
+    rb->SetPosition(rb->position() + a->deltaPosition() * moveSpeed);
+    hero->SetRotation(hero->rotation() * a->deltaRotation());
+}
+
+void HeroCtrl::LateUpdate() {
+    if (canSwim && baseState == BaseState::Swim) {
+        DiveRotation(diveRotSpeed);
+    } else if (canFly && baseState == BaseState::Fly) {
+        DiveRotation(flyRotSpeed);
+    } else if (changeCamState) {
+        changeCamState = false;
+        HeroCamera& rig = Require(GetComponent<HeroCamera>(), "the hero has no HeroCamera");
+        switch (rig.camState) {
+            case HeroCamera::CameraState::ThirdPerson:
+                rig.ChangeGameControls(HeroCamera::CameraState::FirstPerson);
+                break;
+            case HeroCamera::CameraState::FirstPerson:
+                rig.ChangeGameControls(HeroCamera::CameraState::ThirdPerson);
+                break;
+            case HeroCamera::CameraState::Orbit: break;
+        }
+    }
+}
+
+// ---- small helpers -------------------------------------------------------------------------
+
+bool HeroCtrl::HasAnimator() const { return a.Get() != nullptr; }
+
+void HeroCtrl::SetBool(std::string_view name, bool value) { a->SetBool(name, value); }
+void HeroCtrl::SetInteger(std::string_view name, int value) { a->SetInteger(name, value); }
+bool HeroCtrl::GetBool(std::string_view name) const { return a->GetBool(name); }
+
+nb::Vec3 HeroCtrl::Velocity() const { return rb->velocity(); }
+void HeroCtrl::SetVelocity(const nb::Vec3& velocity) { rb->SetVelocity(velocity); }
+bool HeroCtrl::IsKinematic() const { return rb->isKinematic(); }
+bool HeroCtrl::InTransition() const { return a->IsInTransition(0); }
+
+void HeroCtrl::PlaySound(int id) { SoundManager::Instance().PlaySound(id); }
+
+// ---- registration --------------------------------------------------------------------------
 
 void HeroCtrl::Weapons::Describe(nb::TypeBuilder<Weapons>& t) {
     t.Field("sword_Hand", &Weapons::sword_Hand)
@@ -50,7 +198,12 @@ void HeroCtrl::Weapons::Describe(nb::TypeBuilder<Weapons>& t) {
         .Field("surrikens", &Weapons::surrikens);
 }
 
-void HeroCtrl::AnimControllers::Describe(nb::TypeBuilder<AnimControllers>&) {}
+void HeroCtrl::AnimControllers::Describe(nb::TypeBuilder<AnimControllers>& t) {
+    t.Field("baseC", &AnimControllers::baseC)
+        .Field("climb", &AnimControllers::climb)
+        .Field("swim", &AnimControllers::swim)
+        .Field("fly", &AnimControllers::fly);
+}
 
 std::vector<std::pair<std::string_view, HeroCtrl::BaseState>> nb::EnumNames<HeroCtrl::BaseState>::Get() {
     using S = HeroCtrl::BaseState;
@@ -68,6 +221,7 @@ std::vector<std::pair<std::string_view, HeroCtrl::ClimbState>> nb::EnumNames<Her
 }
 
 void HeroCtrl::Describe(nb::TypeBuilder<HeroCtrl>& t) {
+    // Designer-set fields (run-time state is not serialised).
     t.Field("maxArrowContains", &HeroCtrl::maxArrowContains)
         .Field("maxSurrikenContains", &HeroCtrl::maxSurrikenContains)
         .Field("currentHealth", &HeroCtrl::currentHealth)
@@ -78,9 +232,64 @@ void HeroCtrl::Describe(nb::TypeBuilder<HeroCtrl>& t) {
         .Field("baseDrag", &HeroCtrl::baseDrag)
         .Field("animSpeed", &HeroCtrl::animSpeed)
         .Field("moveSpeed", &HeroCtrl::moveSpeed)
+        .Field("canJump", &HeroCtrl::canJump)
         .Field("jumpHeight", &HeroCtrl::jumpHeight)
         .Field("groundedDistance", &HeroCtrl::groundedDistance)
-        .Field("weapons", &HeroCtrl::weapons);
+        .Field("setFloatDampTime", &HeroCtrl::setFloatDampTime)
+        .Field("canEvade", &HeroCtrl::canEvade)
+        .Field("doubleTapSpeed", &HeroCtrl::doubleTapSpeed)
+        .Field("canWallRun", &HeroCtrl::canWallRun)
+        .Field("baseState", &HeroCtrl::baseState)
+        .Field("weaponState", &HeroCtrl::weaponState)
+        .Field("weapons", &HeroCtrl::weapons)
+        .Field("Arrow", &HeroCtrl::Arrow)
+        .Field("ArrowPosition", &HeroCtrl::ArrowPosition)
+        .Field("surrikenHandPosition", &HeroCtrl::surrikenHandPosition)
+        .Field("canNextWeapon", &HeroCtrl::canNextWeapon)
+        .Field("canDrawHolster", &HeroCtrl::canDrawHolster)
+        .Field("swords", &HeroCtrl::swords)
+        .Field("swordCovers", &HeroCtrl::swordCovers)
+        .Field("bloodParticle", &HeroCtrl::bloodParticle)
+        .Field("shieldParticle", &HeroCtrl::shieldParticle)
+        .Field("shieldIndicator", &HeroCtrl::shieldIndicator)
+        .Field("jumpDelay", &HeroCtrl::jumpDelay)
+        .Field("delayGotHit", &HeroCtrl::delayGotHit)
+        .Field("animCtrl", &HeroCtrl::animCtrl)
+        .Field("canClimb", &HeroCtrl::canClimb)
+        .Field("climbLayers", &HeroCtrl::climbLayers)
+        .Field("climbSpeed", &HeroCtrl::climbSpeed)
+        .Field("climbCheckRadius", &HeroCtrl::climbCheckRadius)
+        .Field("climbCheckDistance", &HeroCtrl::climbCheckDistance)
+        .Field("climbOffsetToWall", &HeroCtrl::climbOffsetToWall)
+        .Field("heightOffsetToEdge", &HeroCtrl::heightOffsetToEdge)
+        .Field("smoothDistanceSpeed", &HeroCtrl::smoothDistanceSpeed)
+        .Field("cornerSideOffset", &HeroCtrl::cornerSideOffset)
+        .Field("cornerReach", &HeroCtrl::cornerReach)
+        .Field("canSwim", &HeroCtrl::canSwim)
+        .Field("swimSpeed", &HeroCtrl::swimSpeed)
+        .Field("diveRotSpeed", &HeroCtrl::diveRotSpeed)
+        .Field("waterDrag", &HeroCtrl::waterDrag)
+        .Field("offsetToSurf", &HeroCtrl::offsetToSurf)
+        .Field("canFly", &HeroCtrl::canFly)
+        .Field("flySpeed", &HeroCtrl::flySpeed)
+        .Field("flyRotSpeed", &HeroCtrl::flyRotSpeed)
+        .Field("flyDrag", &HeroCtrl::flyDrag)
+        .Field("canRagdoll", &HeroCtrl::canRagdoll)
+        .Field("startRagTime", &HeroCtrl::startRagTime)
+        .Field("endRagForce", &HeroCtrl::endRagForce)
+        .Field("rootBone", &HeroCtrl::rootBone)
+        .Field("useIdleFeetPlacement", &HeroCtrl::useIdleFeetPlacement)
+        .Field("mHUD", &HeroCtrl::mHUD)
+        .Method("SetWeaponStatus", &HeroCtrl::SetWeaponStatus)
+        .Method("NextWeapon", &HeroCtrl::NextWeapon)
+        .Method("JustHolster", &HeroCtrl::JustHolster)
+        .Method("showSurrikenThrow", &HeroCtrl::showSurrikenThrow)
+        .Method("HideArrow", &HeroCtrl::HideArrow)
+        .Method("GotHit", &HeroCtrl::GotHit)
+        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer);
 }
 
-void RegisterPlayerTypes(nb::TypeRegistry& registry) { registry.Register<HeroCtrl>(); }
+void RegisterPlayerTypes(nb::TypeRegistry& registry) {
+    registry.Register<HeroCtrl>();
+    RegisterHeroCameraTypes(registry);
+}

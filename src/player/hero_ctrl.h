@@ -314,6 +314,8 @@ class HeroCtrl : public nb::Component {
     void CheckClimb();
     /// Hands the body over to the ragdoll.
     void StartRagdoll();
+    /// Tilts the swimming or flying body toward the camera's view (after the pose).
+    void DiveRotation(float turnSpeed);
     /// A hit from a guard's weapon.
     void GotHit(int hittingAmount);
     /// Grants the priest's protective shield.
@@ -322,6 +324,10 @@ class HeroCtrl : public nb::Component {
     static void Describe(nb::TypeBuilder<HeroCtrl>& t);
 
 private:
+    /// One double-tap direction watch: `watching` is its flag, `request` the direction's
+    /// request, `evadeBool` the animator bool it raises on a second tap.
+    nb::Routine DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*request, std::string_view evadeBool,
+                               float dTapSpeed, float coolDown);
     /// Whether the hero has a working animator this frame.
     bool HasAnimator() const;
     void ReadInput();

@@ -1,0 +1,364 @@
+// The base mode: the unarmed hero walking and running by root motion, jumping, punching and
+// kicking, starting a weapon draw, a star throw or a climb, and running along walls while
+// airborne; plus the helpers the armed mode shares (wall rays, wall-run cool-down, the
+// navigation agent's pause during jumps, the double-tap evasion watches).
+#include <cmath>
+
+#include "level/hud.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "player/hero_ctrl.h"
+
+namespace {
+
+// Sound ids of the base mode.
+constexpr int kSoundPunch = 4;
+constexpr int kSoundKick = 5;
+constexpr int kSoundStarThrow = 7;
+constexpr int kSoundJump = 10;
+constexpr int kSoundWeaponSelected = 14;
+
+constexpr int kBalanceLayer = 9;
+
+}  // namespace
+
+void HeroCtrl::_Base() {
+    // 1. Action requests, first match only.
+    if (doCombat && canDrawHolster) {
+        NextWeapon();
+        SetSwordColliderEnabled(false);
+        switch (weaponState) {
+            case WeaponState::None:
+                mHUD->weaponSelected();
+                PlaySound(kSoundWeaponSelected);
+                return;
+            case WeaponState::Sword:
+                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.sword_Hand), RendererOf(weapons.sword_Holster)));
+                if (nb::GameObject* cover = SwordCover()) ShowRenderer(cover, true);
+                SetBool("Sword", true);
+                baseState = BaseState::Combat;
+                SetSwordColliderEnabled(true);
+                break;
+            case WeaponState::Bow:
+                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.bow_Hand), RendererOf(weapons.bow_Holster)));
+                SetBool("Bow", true);
+                baseState = BaseState::Combat;
+                break;
+            case WeaponState::Rifle:
+                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.rifle_Hand), RendererOf(weapons.rifle_Holster)));
+                SetBool("Rifle", true);
+                baseState = BaseState::Combat;
+                break;
+            case WeaponState::Pistol:
+                StartRoutine(DrawHolster(0.2f, RendererOf(weapons.pistol_Hand), RendererOf(weapons.pistol_Holster)));
+                SetBool("Pistol", true);
+                baseState = BaseState::Combat;
+                break;
+        }
+        mHUD->weaponSelected();
+        PlaySound(kSoundWeaponSelected);
+    } else if (doDance1) {
+        SetBool("Dance", true);
+        SetInteger("RandomM", 1);
+    } else if (doDance2) {
+        SetBool("Dance", true);
+        SetInteger("RandomM", 2);
+    } else if (doDance3) {
+        SetBool("Dance", true);
+        SetInteger("RandomM", 3);
+    } else if (doPullLever) {
+        SetBool("Pull", true);
+    } else if (doPushButton) {
+        SetBool("Push", true);
+    } else if (doThrow && !isSurrikenThrow) {
+        if (maxSurrikenContains >= 1) {
+            --maxSurrikenContains;
+            isSurrikenThrow = true;
+            SetBool("Throw", true);
+            PlaySound(kSoundStarThrow);
+            StartRoutine(showSurrikenThrow());
+        } else {
+            doThrow = false;
+            isSurrikenThrow = false;
+            SetBool("Throw", false);
+        }
+    } else if (doFly) {
+        if (!canFly) return;
+        rb->SetUseGravity(false);
+        SetBool("Jump", true);
+        StartRoutine(NavControllerInJump());
+        PlaySound(kSoundJump);
+        SetVelocity(nb::Vec::up * 5.0f);
+        if (animCtrl.fly) {
+            a->SetRuntimeAnimatorController(animCtrl.fly);
+            StartRoutine(JustHolster());
+            baseState = BaseState::Fly;
+        }
+    } else if (doClimb) {
+        if (!canClimb) return;
+        CheckClimb();
+        if (climbState != ClimbState::None && animCtrl.climb) {
+            a->SetRuntimeAnimatorController(animCtrl.climb);
+            StartRoutine(JustHolster());
+            baseState = BaseState::Climb;
+        }
+    }
+
+    // 2. Evasion watch.
+    if (canEvade && !isDoubleTap) StartRoutine(DoubleTap(doubleTapSpeed, 1.0f));
+
+    // 3. A long fall hands over to the ragdoll (judged on last frame's state).
+    if (canRagdoll) {
+        if (st.IsTag("Fall") && a->IsEnabled()) {
+            if (st.normalizedTime > startRagTime && !InTransition()) StartRagdoll();
+        } else if (startRagdoll) {
+            StartRagdoll();
+        }
+    }
+
+    // 4. This frame's state.
+    st = a->GetCurrentAnimatorStateInfo(0);
+    const float dt = Time().deltaTime;
+
+    if (grounded) {
+        // 5.1 Jump.
+        if (doJumpDown && canJump && !st.IsTag("Jump") && !st.IsTag("Land")) {
+            StartRoutine(NavControllerInJump());
+            SetBool("Jump", true);
+            PlaySound(kSoundJump);
+            if (!st.IsTag("LedgeJump")) SetVelocity(hero->up() * jumpHeight);
+        }
+        // 5.2 On the ground all horizontal motion comes from root motion.
+        if (!IsKinematic()) SetVelocity({0, Velocity().y, 0});
+        // 5.3 Look turn.
+        if (canRotate && !doLShift) hero->Rotate(nb::Vec::up, dt * mX * rotSpeed * 0.5f);
+        // 5.4 Unarmed attacks.
+        if (weaponState == WeaponState::None) {
+            if (doAtk1Down && !st.IsName("PunchCombo.Punch1")) {
+                SetBool("Attack1", true);
+                SetBool("Walking", false);
+                SetBool("Sprinting", false);
+                SetBool("Sneaking", false);
+                PlaySound(kSoundPunch);
+            } else if (doAtk2Down && !st.IsName("KickCombo.Kick1")) {
+                SetBool("Attack2", true);
+                SetBool("Walking", false);
+                SetBool("Sprinting", false);
+                SetBool("Sneaking", false);
+                PlaySound(kSoundKick);
+            }
+        }
+        // 5.5 Gait toggles.
+        if (doWalk) {
+            if (!st.IsName("WalkTree.TreeW")) {
+                SetBool("Walking", true);
+                SetBool("Sneaking", false);
+                SetBool("Sprinting", false);
+            } else {
+                SetBool("Walking", false);
+            }
+        } else if (doSprint) {
+            if (!st.IsName("SprintTree.TreeS")) {
+                SetBool("Sprinting", true);
+                SetBool("Walking", false);
+                SetBool("Sneaking", false);
+            } else {
+                SetBool("Sprinting", false);
+            }
+        } else if (doSneak) {
+            if (!st.IsName("SneakTree.TreeSn")) {
+                SetBool("Sneaking", true);
+                SetBool("Walking", false);
+                SetBool("Sprinting", false);
+            } else {
+                SetBool("Sneaking", false);
+            }
+        }
+        // 5.6, 5.7
+        WallGround();
+        SetBool("Balancing", groundHit.gameObject && groundHit.gameObject->layer() == kBalanceLayer);
+        // 5.8 Landing gate.
+        if (GetBool("CanLand")) {
+            groundTime = 0;
+        } else {
+            groundTime += dt;
+            if (groundTime >= 0.4f) SetBool("CanLand", true);
+        }
+    } else {
+        // 6.1 Air time: a fall counts as a landing after 0.2 s; counting stops after 0.3 s.
+        if (groundTime <= 0.3f) {
+            groundTime += dt;
+            SetBool("CanLand", groundTime >= 0.2f);
+        }
+        if (canRotate) hero->Rotate(nb::Vec::up, dt * mX * rotSpeed * 0.5f);
+        WallRun();
+        if (jumpOffNext) {
+            StartRoutine(NavControllerInJump());
+            SetBool("Jump", true);
+            jumpOffNext = false;
+            PlaySound(kSoundJump);
+        }
+    }
+
+    // 7. Animator clean-up once the matching animation plays.
+    if (InTransition()) return;
+    if (st.IsTag("Jump") || st.IsTag("LedgeJump")) {
+        SetBool("Jump", false);
+    } else if (st.IsTag("Dance")) {
+        SetBool("Dance", false);
+    } else if (st.IsTag("Action")) {
+        SetBool("Pull", false);
+        SetBool("Push", false);
+        SetBool("Throw", false);
+    } else if (st.IsTag("StandUp")) {
+        SetInteger("RandomM", 3);
+        SetBool("StandUp", false);
+    }
+    if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !doAtk1) || st.IsName("PunchCombo.Punch2")) {
+        SetBool("Attack1", false);
+    }
+    if ((st.IsName("KickCombo.Kick1") && st.normalizedTime > 0.7f && !doAtk2) || st.IsName("KickCombo.Kick2")) {
+        SetBool("Attack2", false);
+    }
+    if (st.IsTag("Evade")) {
+        SetBool("Evade_F", false);
+        SetBool("Evade_B", false);
+        SetBool("Evade_L", false);
+        SetBool("Evade_R", false);
+    }
+    if (st.IsTag("WallRun") && grounded) {
+        SetBool("WallRunL", false);
+        SetBool("WallRunR", false);
+        SetBool("WallRunUp", false);
+    }
+}
+
+void HeroCtrl::WallGround() {
+    if (v < 0.5f) {
+        SetBool("WallLow", false);
+        SetBool("WallHigh", false);
+        return;
+    }
+    nb::PhysicsWorld& world = nb::PhysicsWorld::Of(scene());
+    const nb::Vec3 pos = hero->position();
+    const nb::Vec3 up = hero->up();
+    const nb::Vec3 fwd = hero->forward();
+    const float radius = col->radius();
+    const bool high = world.Raycast(pos + up * 1.4f, fwd, radius * 1.6f, wallRunLayers);
+    const bool low = world.Raycast(pos + up * 1.0f, fwd, radius * 1.5f, wallRunLayers);
+    if (doJumpDown) SetInteger("RandomM", Random().Range(0, 3));
+    SetBool("WallLow", low && !high);
+    SetBool("WallHigh", high);
+}
+
+void HeroCtrl::WallRun() {
+    if (!canWallRun || v < 0.2f) return;
+    nb::PhysicsWorld& world = nb::PhysicsWorld::Of(scene());
+    const nb::Vec3 origin = hero->position() + hero->up();
+    const nb::Vec3 fwd = hero->forward();
+    const nb::Vec3 right = hero->right();
+    const float length = col->radius() + 0.2f;
+    const bool left = world.Raycast(origin, -right + fwd / 4.0f, length, wallRunLayers);
+    const bool rightHit = world.Raycast(origin, right + fwd / 4.0f, length, wallRunLayers);
+    const bool front = world.Raycast(origin, fwd, length, wallRunLayers);
+
+    if (InTransition() || IsKinematic()) return;
+
+    const nb::Vec3 alongWall = fwd * std::fabs(v) + hero->up() * 3.0f;
+    if (left) {
+        SetVelocity(alongWall);
+        if (!st.IsName("WallRun.RunL")) {
+            SetBool("WallRunL", true);
+            StartRoutine(WallRunCoolDown(3));
+        }
+    } else if (rightHit) {
+        SetVelocity(alongWall);
+        if (!st.IsName("WallRun.RunR")) {
+            SetBool("WallRunR", true);
+            StartRoutine(WallRunCoolDown(3));
+        }
+    } else if (front) {
+        SetVelocity(fwd / 2.0f);
+        if (!st.IsName("WallRun.RunUp")) {
+            SetBool("WallRunUp", true);
+            StartRoutine(WallRunCoolDown(3));
+        }
+    }
+    if ((left || rightHit || front) && doJumpDown) {
+        StartRoutine(NavControllerInJump());
+        SetBool("Jump", true);
+        PlaySound(kSoundJump);
+    }
+    SetBool("WallRunL", left);
+    SetBool("WallRunR", rightHit);
+    SetBool("WallRunUp", front);
+}
+
+nb::Routine HeroCtrl::WallRunCoolDown(float sec) {
+    canWallRun = true;
+    co_await nb::Wait(sec * 0.25f);
+    canWallRun = false;
+    SetBool("WallRunL", false);
+    SetBool("WallRunR", false);
+    SetBool("WallRunUp", false);
+    co_await nb::Wait(sec);
+    canWallRun = true;
+}
+
+nb::Routine HeroCtrl::NavControllerInJump() {
+    nb::Ref<nb::NavAgent> agent = GetComponent<nb::NavAgent>();
+    if (!agent) co_return;
+    agent->SetEnabled(false);
+    co_await jumpDelay;
+    if (agent) agent->SetEnabled(true);
+}
+
+nb::Routine HeroCtrl::DoubleTap(float tapSpeed, float coolDown) {
+    isDoubleTap = true;
+    if (doFwd && !is2Fwd) {
+        co_await DoubleForward(tapSpeed, coolDown);
+    } else if (doBack && !is2Back) {
+        co_await DoubleBack(tapSpeed, coolDown);
+    } else if (doLeft && !is2Left) {
+        co_await DoubleLeft(tapSpeed, coolDown);
+    } else if (doRight && !is2Right) {
+        co_await DoubleRight(tapSpeed, coolDown);
+    }
+    isDoubleTap = false;
+}
+
+nb::Routine HeroCtrl::DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*request, std::string_view evadeBool,
+                                     float dTapSpeed, float coolDown) {
+    this->*watching = true;
+    float t = 0;
+    co_await nb::Wait(0.1f);
+    for (;;) {
+        if (t >= dTapSpeed) {
+            this->*watching = false;
+            co_return;
+        }
+        t += Time().deltaTime;
+        co_await nb::Wait(0.01f);
+        if (this->*request) {
+            SetBool(evadeBool, true);
+            co_await nb::Wait(coolDown);
+            this->*watching = false;
+            co_return;
+        }
+    }
+}
+
+nb::Routine HeroCtrl::DoubleForward(float dTapSpeed, float coolDown) {
+    return DirectionWatch(&HeroCtrl::is2Fwd, &HeroCtrl::doFwd, "Evade_F", dTapSpeed, coolDown);
+}
+nb::Routine HeroCtrl::DoubleBack(float dTapSpeed, float coolDown) {
+    return DirectionWatch(&HeroCtrl::is2Back, &HeroCtrl::doBack, "Evade_B", dTapSpeed, coolDown);
+}
+nb::Routine HeroCtrl::DoubleLeft(float dTapSpeed, float coolDown) {
+    return DirectionWatch(&HeroCtrl::is2Left, &HeroCtrl::doLeft, "Evade_L", dTapSpeed, coolDown);
+}
+nb::Routine HeroCtrl::DoubleRight(float dTapSpeed, float coolDown) {
+    return DirectionWatch(&HeroCtrl::is2Right, &HeroCtrl::doRight, "Evade_R", dTapSpeed, coolDown);
+}
