@@ -40,6 +40,11 @@ const NavMeshModifier* ModifierFor(const Collider& c, const Transform& surface) 
 
 }  // namespace
 
+// Recast's voxels put the mesh between one and two cell heights above the real ground; agents
+// stand on the ground, so positions shift by the middle of that band on the way in and out.
+Vec3 NavMeshSystem::ToNav(const Vec3& p) const { return {p.x, p.y + heightBias_, p.z}; }
+Vec3 NavMeshSystem::FromNav(const Vec3& p) const { return {p.x, p.y - heightBias_, p.z}; }
+
 void NavMeshSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 void NavMeshSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 
@@ -109,6 +114,7 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
         return false;
     }
     mesh_ = std::move(built.mesh);
+    heightBias_ = 1.5f * std::max(0.05f, settings.cellHeight);
     tiles_ = built.tiles;
     polygons_ = built.polygons;
     query_.reset(dtAllocNavMeshQuery());
@@ -191,10 +197,11 @@ bool NavMeshSystem::Nearest(const Vec3& p, const float* halfExtents, int filterI
     if (!query_) return false;
     dtPolyRef r = 0;
     float nearest[3];
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, halfExtents, crowd_->getFilter(filterIndex), &r, nearest)) || !r)
+    const Vec3 q = ToNav(p);
+    if (dtStatusFailed(query_->findNearestPoly(&q.x, halfExtents, crowd_->getFilter(filterIndex), &r, nearest)) || !r)
         return false;
     ref = r;
-    out = V(nearest);
+    out = V(nearest);  // navmesh space
     return true;
 }
 
@@ -204,6 +211,7 @@ bool NavMeshSystem::SamplePosition(const Vec3& position, float maxDistance, Vec3
     unsigned int ref = 0;
     Vec3 found;
     if (!Nearest(position, box, FilterFor(areaMask), ref, found)) return false;
+    found = FromNav(found);
     if (glm::distance(found, position) > d) return false;
     result = found;
     return true;
@@ -225,7 +233,7 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, std::vector<
     float straight[kMaxPath * 3];
     int count = 0;
     query_->findStraightPath(&start.x, &end.x, path, n, straight, nullptr, nullptr, &count, kMaxPath);
-    for (int i = 0; i < count; ++i) corners.push_back(V(&straight[i * 3]));
+    for (int i = 0; i < count; ++i) corners.push_back(FromNav(V(&straight[i * 3])));
     return !corners.empty();
 }
 
@@ -256,9 +264,10 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a, int filter) {
     p.maxSpeed = a.isStopped() ? 0.0f : std::max(0.0f, a.speed);
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
-    p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // No separation force: near a standing agent it balances the braking pull toward the goal
+    // and the walker stalls short of it. Avoidance alone keeps agents apart.
+    p.separationWeight = 0;
+    p.updateFlags = kNavAgentUpdateFlags;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = static_cast<unsigned char>(filter);
     return p;
@@ -292,7 +301,7 @@ void NavMeshSystem::Place(NavAgent& a) {
     a.appliedRadius_ = params.radius;
     a.appliedHeight_ = params.height;
     a.appliedStopped_ = a.isStopped();
-    if (a.updatePosition) a.transform().SetPosition(at);
+    if (a.updatePosition) a.transform().SetPosition(FromNav(at));
     a.written_ = at;
     a.writtenVersion_ = a.transform().version();
 }
@@ -363,7 +372,7 @@ bool NavMeshSystem::SetDestination(NavAgent& a, const Vec3& target) {
     a.hasPath_ = true;
     a.arrived_ = false;
     a.partial_ = partial;
-    a.destination_ = end;
+    a.destination_ = FromNav(end);
     a.remaining_ = PathLength(a);
     a.remainingKnown_ = true;
     if (a.remaining_ <= std::max(a.stoppingDistance, kArrive)) Arrive(a);
@@ -427,7 +436,7 @@ bool NavMeshSystem::Warp(NavAgent& a, const Vec3& position) {
     a.hasPath_ = a.arrived_ = a.partial_ = false;
     a.remaining_ = 0;
     if (a.crowdIndex_ < 0) {
-        a.transform().SetPosition(at);
+        a.transform().SetPosition(FromNav(at));
         Place(a);
         return a.crowdIndex_ >= 0;
     }
@@ -446,7 +455,7 @@ bool NavMeshSystem::Warp(NavAgent& a, const Vec3& position) {
     ag->topologyOptTime = 0;
     ag->targetReplanTime = 0;
     ag->state = DT_CROWDAGENT_STATE_WALKING;
-    if (a.updatePosition) a.transform().SetPosition(at);
+    if (a.updatePosition) a.transform().SetPosition(FromNav(at));
     a.written_ = at;
     a.writtenVersion_ = a.transform().version();
     return true;
@@ -467,18 +476,20 @@ void NavMeshSystem::FollowTransform(NavAgent& a) {
     Transform& t = a.transform();
     if (t.version() == a.writtenVersion_) return;
     a.writtenVersion_ = t.version();
-    const Vec3 p = t.position();
+    const Vec3 p = ToNav(t.position());
     if (glm::distance(p, a.written_) < 1e-5f) return;  // turned, not moved
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
     if (glm::distance(p, V(ag->npos)) > kWarpJump) {
         const bool going = a.hasPath_ && !a.arrived_;
         const Vec3 dest = a.destination_;
-        if (Warp(a, p) && going) SetDestination(a, dest);
+        if (Warp(a, FromNav(p)) && going) SetDestination(a, dest);
         return;
     }
-    // Moved by root motion or physics: slide the agent there along the mesh.
+    // Moved by root motion or physics: slide the agent there along the mesh, and put the
+    // object where the agent ends up (held at walls and ledges).
     ag->corridor.movePosition(&p.x, query_.get(), crowd_->getFilter(a.filter_));
     dtVcopy(ag->npos, ag->corridor.getPos());
+    a.written_ = {p.x, p.y + 1e3f, p.z};  // forces the write-back after the step
 }
 
 void NavMeshSystem::AfterStep(NavAgent& a, float dt) {
@@ -503,7 +514,7 @@ void NavMeshSystem::AfterStep(NavAgent& a, float dt) {
     Transform& t = a.transform();
     const Vec3 now = V(crowd_->getAgent(a.crowdIndex_)->npos);
     if (a.updatePosition && now != a.written_) {
-        t.SetPosition(now);
+        t.SetPosition(FromNav(now));
         a.written_ = now;
     }
     if (a.updateRotation && dt > 0) {

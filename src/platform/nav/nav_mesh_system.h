@@ -20,6 +20,9 @@ namespace nb {
 
 class NavAgent;
 
+/// DetourCrowd steering every agent uses (turn anticipation, path shortcuts, avoidance).
+inline constexpr unsigned char kNavAgentUpdateFlags = 1 | 2 | 8 | 16;
+
 class NavMeshSystem final : public SceneSystem {
 public:
     explicit NavMeshSystem(Scene& scene);
@@ -81,6 +84,8 @@ private:
     void AfterStep(NavAgent& agent, float dt);
     float PathLength(NavAgent& agent);
     void Arrive(NavAgent& agent);
+    Vec3 ToNav(const Vec3& p) const;
+    Vec3 FromNav(const Vec3& p) const;
 
     NavBakeSettings settings_;
     NavMeshPtr mesh_;
@@ -93,6 +98,7 @@ private:
     int tiles_ = 0;
     int polygons_ = 0;
     double bakeMs_ = 0;
+    float heightBias_ = 0;
 };
 
 /// Registers the navigation component classes, so scene files can name them.

@@ -14,7 +14,8 @@ struct NavBakeSettings {
     float agentMaxSlope = 45.0f;
     /// Horizontal voxel size; 0.3 m keeps a 200 m level well under a second to bake.
     float cellSize = 0.3f;
-    float cellHeight = 0.2f;
+    /// Vertical voxel size; agents stand within half of it of the real ground.
+    float cellHeight = 0.1f;
     /// Tile edge in voxels.
     int tileSize = 64;
     /// Agents the crowd can hold at once.
