@@ -231,3 +231,5 @@ void HeroCamera::FirstPersonUpdate() {
     h.SetRotation(nb::Euler(e.x, Yaw(rotation), e.z));
     c.SetPositionAndRotation(position, rotation);
 }
+
+void RegisterHeroCameraTypes(nb::TypeRegistry& registry) { registry.Register<HeroCamera>(); }

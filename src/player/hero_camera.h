@@ -112,4 +112,5 @@ struct nb::EnumNames<HeroCamera::CameraState> {
     }
 };
 
+/// Registers HeroCamera for scene files (RegisterPlayerTypes calls it).
 void RegisterHeroCameraTypes(nb::TypeRegistry& registry);
