@@ -513,15 +513,25 @@ void NavMeshSystem::AfterStep(NavAgent& a, float dt) {
     }
     Transform& t = a.transform();
     const Vec3 now = V(crowd_->getAgent(a.crowdIndex_)->npos);
-    if (a.updatePosition && now != a.written_) {
-        t.SetPosition(FromNav(now));
-        a.written_ = now;
-    }
+    const bool move = a.updatePosition && now != a.written_;
+    bool turn = false;
+    Quat facing;
     if (a.updateRotation && dt > 0) {
         Vec3 v = V(ag->vel);
         v.y = 0;
-        if (glm::dot(v, v) > 0.01f) t.SetRotation(RotateTowards(t.rotation(), LookRotation(v), a.angularSpeed * dt));
+        if (glm::dot(v, v) > 0.01f) {
+            facing = RotateTowards(t.rotation(), LookRotation(v), a.angularSpeed * dt);
+            turn = true;
+        }
     }
+    // One transform write per agent and frame.
+    if (move && turn)
+        t.SetPositionAndRotation(FromNav(now), facing);
+    else if (move)
+        t.SetPosition(FromNav(now));
+    else if (turn)
+        t.SetRotation(facing);
+    if (move) a.written_ = now;
     a.writtenVersion_ = t.version();
 }
 

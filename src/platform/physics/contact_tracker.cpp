@@ -56,13 +56,20 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 std::swap(c0, c1);
                 normal = -normal;
             }
-            points_.push_back({PairKey(c0->id_, c1->id_), c0, c1, position, normal, pt.getDistance()});
+            points_.push_back({PairKey(c0->id_, c1->id_), static_cast<std::uint32_t>(points_.size()), c0, c1, position,
+                               normal, pt.getDistance()});
         }
     }
-    std::stable_sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) { return x.key < y.key; });
+    // By pair, and within a pair in Bullet's order.
+    std::sort(points_.begin(), points_.end(),
+              [](const Point& x, const Point& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
 
-    std::vector<Pair> touching, overlapping;
-    std::vector<std::pair<std::size_t, std::size_t>> touchRanges;  // point range of each touching pair
+    std::vector<Pair>& touching = scratchTouching_;
+    std::vector<Pair>& overlapping = scratchOverlapping_;
+    auto& touchRanges = scratchRanges_;  // point range of each touching pair
+    touching.clear();
+    overlapping.clear();
+    touchRanges.clear();
     for (std::size_t i = 0; i < points_.size();) {
         std::size_t j = i;
         while (j < points_.size() && points_[j].key == points_[i].key) ++j;
@@ -90,7 +97,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                         points_.begin() + static_cast<std::ptrdiff_t>(touchRanges[i].second));
         collisions_.push_back(std::move(e));
     }
-    touching_ = std::move(touching);
+    std::swap(touching_, touching);
 
     // Overlaps: new ones enter, lasting ones stay, vanished ones exit.
     std::size_t a = 0, b = 0;
@@ -107,7 +114,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             ++b;
         }
     }
-    overlapping_ = std::move(overlapping);
+    std::swap(overlapping_, overlapping);
 }
 
 void ContactTracker::Forget(const Collider& c, std::vector<ColliderPair>& exits) {

@@ -37,6 +37,7 @@ public:
 private:
     struct Point {
         std::uint64_t key;
+        std::uint32_t order;  // Bullet's order, kept within a pair
         Collider* a;  // lower id
         Collider* b;
         Vec3 position;
@@ -60,6 +61,9 @@ private:
     std::vector<Point> points_;
     std::vector<Pair> touching_;
     std::vector<Pair> overlapping_;
+    // Reused each step, so a step allocates nothing once warm.
+    std::vector<Pair> scratchTouching_, scratchOverlapping_;
+    std::vector<std::pair<std::size_t, std::size_t>> scratchRanges_;
     std::vector<CollisionEvent> collisions_;
     std::vector<ColliderPair> enters_, stays_, exits_;
 };
