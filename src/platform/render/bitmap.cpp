@@ -6,6 +6,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// The SIMD paths fail to build unoptimised (sanitizer builds); decoding speed is not a concern.
+#define STBI_NO_SIMD
 #define STBI_NO_HDR
 #define STBI_NO_PIC
 #define STBI_NO_PNM

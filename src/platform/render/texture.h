@@ -14,6 +14,8 @@ struct Texture {
     bool repeat = false;
     /// Smooth (true) or nearest-pixel sampling.
     bool linear = true;
+    /// Smaller copies for distant or shrunk use (materials); off for pixel-exact atlases.
+    bool mipmaps = true;
     /// Bump after changing `image` so the GPU copy is refreshed.
     int revision = 0;
 };

@@ -85,6 +85,7 @@ const GlyphAtlas& Font::Atlas(int pixelSize) const {
             tex->image.rgba[(static_cast<std::size_t>(dim - 1 - y) * static_cast<std::size_t>(dim) + static_cast<std::size_t>(x)) * 4 + 3] =
                 alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(dim) + static_cast<std::size_t>(x)];
     tex->linear = true;
+    tex->mipmaps = false;
     const float inv = 1.0f / static_cast<float>(dim);
     atlas->glyphs.resize(static_cast<std::size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {

@@ -1,6 +1,8 @@
 #pragma once
 // An engine with a real offscreen GL renderer (llvmpipe here), or a skipped test when this
 // machine can make no GL context at all.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/core.h"
@@ -8,15 +10,23 @@
 
 namespace nb::test {
 
+/// Mesa unloads its software driver when the last context goes and LeakSanitizer then reports
+/// the driver's own caches as leaks from an unknown module; keeping it loaded avoids that.
+inline void PinSoftwareGlDriver() {
+    static const bool pinned = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
+    (void)pinned;
+}
+
 class GlTest : public ::testing::Test {
 protected:
     void MakeGraphics(int w = 160, int h = 120, RendererDesc desc = {.shadowMapSize = 1024}) {
+        PinSoftwareGlDriver();
         renderer = CreateHeadlessGraphics(engine, w, h, desc);
         if (!renderer) GTEST_SKIP() << "no GL context could be made (SDL offscreen/EGL and SDL_VIDEODRIVER both failed)";
     }
     void SetUp() override { MakeGraphics(); }
     /// Runs one frame and returns what it drew.
-    Image Draw() {
+    Bitmap Draw() {
         engine.Frame(1.0f / 60.0f);
         return renderer->ReadFrame();
     }

@@ -48,7 +48,7 @@ bool Bluish(const Color& c) { return c.b > 0.3f && c.b > 1.5f * c.r; }
 
 TEST_F(GlTest, red_box_in_front_of_blue_plane_appears_where_its_centre_projects) {
     BoxScene sc = MakeBoxScene(engine);
-    const Image img = Draw();
+    const Bitmap img = Draw();
     ASSERT_EQ(img.width, 160);
     const Vec3 c = sc.camera->WorldToScreenPoint({0, 0.5f, 0});
     EXPECT_NEAR(c.x, 80, 1);
@@ -69,9 +69,9 @@ TEST_F(GlTest, shadow_of_the_box_darkens_the_plane_behind_it) {
     const Vec3 px = sc.camera->WorldToScreenPoint(onFloor);
     ASSERT_GT(px.z, 0);
     const int x = static_cast<int>(px.x) - 1, y = static_cast<int>(px.y) - 1;
-    const Image shadowed = Draw();
+    const Bitmap shadowed = Draw();
     renderer->SetShadowsEnabled(false);
-    const Image unshadowed = Draw();
+    const Bitmap unshadowed = Draw();
     const float inShadow = Luma(shadowed.Average(x, y, 3, 3));
     const float lit = Luma(unshadowed.Average(x, y, 3, 3));
     EXPECT_LT(inShadow, lit * 0.8f) << "at pixel " << x << "," << y;
@@ -92,7 +92,7 @@ TEST_F(GlTest, camera_with_higher_depth_draws_over_lower_in_its_viewport) {
     b->backgroundColor = {1, 0, 1, 1};
     b->depth = 1;
     b->rect = {0.5f, 0.5f, 0.5f, 0.5f};
-    Image img = Draw();
+    Bitmap img = Draw();
     EXPECT_GT(img.Pixel(150, 110).r, 0.9f);  // top right: the high camera
     EXPECT_LT(img.Pixel(150, 110).g, 0.1f);
     EXPECT_GT(img.Pixel(10, 10).g, 0.9f);    // elsewhere: the low one
@@ -114,7 +114,7 @@ TEST_F(GlTest, camera_renders_into_named_texture_and_culls_by_layer) {
     sc.camera->targetWidth = 64;
     sc.camera->targetHeight = 48;
     Draw();
-    Image rt = renderer->ReadRenderTexture("minimap");
+    Bitmap rt = renderer->ReadRenderTexture("minimap");
     ASSERT_EQ(rt.width, 64);
     const Vec3 c = sc.camera->WorldToScreenPoint({0, 0.5f, 0});
     EXPECT_TRUE(Reddish(rt.Average(static_cast<int>(c.x) - 1, static_cast<int>(c.y) - 1, 3, 3)));
@@ -130,7 +130,7 @@ TEST_F(GlTest, disabled_renderer_and_colour_change_show_up) {
     const Vec3 c = sc.camera->WorldToScreenPoint({0, 0.5f, 0});
     const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
     sc.box->material.color = {0, 1, 0, 1};
-    Image img = Draw();
+    Bitmap img = Draw();
     EXPECT_GT(img.Pixel(x, y).g, 2 * img.Pixel(x, y).r);
     sc.box->SetEnabled(false);
     img = Draw();
@@ -144,7 +144,7 @@ TEST_F(GlTest, particles_trails_and_debug_lines_draw_on_top_of_the_scene) {
     cam->backgroundColor = {0, 0, 0, 1};
     cam->transform().SetPosition({0, 0, -5});
     renderer->DrawLine({-1, 0, 0}, {1, 0, 0}, {1, 1, 0, 1});
-    Image img = Draw();
+    Bitmap img = Draw();
     EXPECT_GT(img.Pixel(80, 60).r + img.Pixel(80, 59).r, 0.9f);
     img = Draw();  // a zero-duration line lasts one frame
     EXPECT_LT(img.Pixel(80, 60).r + img.Pixel(80, 59).r, 0.1f);
@@ -186,12 +186,12 @@ TEST_F(GlTest, frame_capture_writes_a_png_and_refuses_a_bad_path) {
     const auto file = std::filesystem::path(::testing::TempDir()) / "nb_capture.png";
     std::filesystem::remove(file);
     ASSERT_TRUE(renderer->SaveScreenshot(file));
-    auto back = LoadImageFile(file);
+    auto back = LoadBitmapFile(file);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 160);
     EXPECT_EQ(back->height, 120);
     // Rows come back in the same (bottom-first) order as they were read.
-    const Image frame = renderer->ReadFrame();
+    const Bitmap frame = renderer->ReadFrame();
     EXPECT_NEAR(Luma(back->Pixel(80, 110)), Luma(frame.Pixel(80, 110)), 0.01f);
     LogCapture cap;
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png"));
