@@ -188,6 +188,25 @@ TEST_F(NavTest, door_area_switched_off_blocks_the_way) {
     EXPECT_FALSE(nav().SamplePosition({3, 10, 3}, 2, onMesh));
 }
 
+TEST_F(NavTest, agent_moves_an_object_that_carries_a_dynamic_body) {
+    ASSERT_TRUE(nav().Bake());
+    NavAgent* a = Agent("Guard", {-5, 0, -8});
+    auto* box = a->gameObject().AddComponent<BoxCollider>();
+    box->SetCenter({0, 1, 0});
+    box->SetSize({0.6f, 2, 0.6f});
+    auto* body = a->gameObject().AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    ASSERT_TRUE(a->SetDestination({5, 0, -8}));
+    Walk(a, 6);
+    EXPECT_LT(glm::distance(a->transform().position(), Vec3{5, 0, -8}), 0.1f);
+    EXPECT_NEAR(body->position().y, 0, 0.1f) << "standing on the floor, neither sunk nor lifted";
+    // Kinematic and agent off (a guard at the player): the body stays put.
+    a->SetEnabled(false);
+    body->SetIsKinematic(true);
+    Walk(a, 1);
+    EXPECT_LT(glm::distance(a->transform().position(), Vec3{5, 0, -8}), 0.1f);
+}
+
 TEST_F(NavTest, scene_files_can_name_every_nav_class_and_field) {
     TypeRegistry types;
     RegisterNavTypes(types);
