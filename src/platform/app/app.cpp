@@ -5,7 +5,12 @@
 
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
+#include "platform/anim/anim_types.h"
 #include "platform/input/input.h"
+#include "platform/kits/touch/touch_types.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui_types.h"
 #include "platform/input/input_types.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_types.h"
@@ -41,6 +46,11 @@ void RegisterEngineTypes(TypeRegistry& types) {
     RegisterAudioTypes(types);
     RegisterRenderTypes(types);
     RegisterInputTypes(types);
+    RegisterUiTypes(types);
+    RegisterTouchTypes(types);
+    RegisterPhysicsTypes(types);
+    RegisterNavTypes(types);
+    RegisterAnimTypes(types);
     tween::RegisterTweenTypes(types);
     RegisterMiniMapTypes(types);
     RegisterIndicatorTypes(types);
