@@ -11,6 +11,7 @@
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui_types.h"
+#include "platform/video/video_screen.h"
 #include "platform/input/input_types.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_types.h"
@@ -51,6 +52,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
     RegisterPhysicsTypes(types);
     RegisterNavTypes(types);
     RegisterAnimTypes(types);
+    RegisterVideoTypes(types);
     tween::RegisterTweenTypes(types);
     RegisterMiniMapTypes(types);
     RegisterIndicatorTypes(types);
