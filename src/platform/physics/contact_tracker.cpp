@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "platform/physics/collider.h"
@@ -29,11 +30,28 @@ bool Listens(const GameObject& go, Hook hook) {
     return false;
 }
 
+/// Several shapes on one body: manifold points must be told apart by child index.
+bool IsCompound(const btCollisionObject& o) {
+    const auto* a = static_cast<const PhysicsActor*>(o.getUserPointer());
+    return a && !a->collider && a->body && a->body->colliders().size() > 1;
+}
 
 }  // namespace
 
+void ContactTracker::AddPoints(const Entry& e, std::vector<Point>& out) {
+    const int first = e.point < 0 ? 0 : e.point;
+    const int last = e.point < 0 ? e.manifold->getNumContacts() : e.point + 1;
+    for (int p = first; p < last; ++p) {
+        const btManifoldPoint& pt = e.manifold->getContactPoint(p);
+        // normalWorldOnB points from the manifold's second body toward its first.
+        const Vec3 n = FromBt(pt.m_normalWorldOnB);
+        const Vec3 position = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+        out.push_back({position, e.swapped ? -n : n, pt.getDistance()});
+    }
+}
+
 void ContactTracker::Collect(btDispatcher& dispatcher) {
-    points_.clear();
+    entries_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -43,41 +61,46 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btCollisionObject& o1 = *m->getBody1();
         // A pair the filter refuses now keeps its last manifold in Bullet: it is not touching.
         if (!world_.PairAllowed(o0, o1)) continue;
+        auto add = [&](Collider* c0, Collider* c1, int point) {
+            if (!c0 || !c1 || c0 == c1) return;
+            const bool swapped = c0->id_ > c1->id_;
+            if (swapped) std::swap(c0, c1);
+            entries_.push_back({PairKey(c0->id_, c1->id_), static_cast<std::uint32_t>(entries_.size()), c0, c1, m,
+                                point, swapped});
+        };
+        if (!IsCompound(o0) && !IsCompound(o1)) {
+            // One shape each side: the whole manifold is one pair, already layer-checked.
+            add(PhysicsWorld::ColliderOf(o0, -1), PhysicsWorld::ColliderOf(o1, -1), -1);
+            continue;
+        }
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             Collider* c0 = PhysicsWorld::ColliderOf(o0, pt.m_index0);
             Collider* c1 = PhysicsWorld::ColliderOf(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
+            if (!c0 || !c1) continue;
+            // Child shapes collide on their body's layer; events use each shape's own.
             if (!world_.LayersCollide(c0->gameObject().layer(), c1->gameObject().layer())) continue;
-            // normalWorldOnB points from body 1 toward body 0.
-            Vec3 normal = FromBt(pt.m_normalWorldOnB);
-            const Vec3 position = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-            if (c0->id_ > c1->id_) {
-                std::swap(c0, c1);
-                normal = -normal;
-            }
-            points_.push_back({PairKey(c0->id_, c1->id_), static_cast<std::uint32_t>(points_.size()), c0, c1, position,
-                               normal, pt.getDistance()});
+            add(c0, c1, p);
         }
     }
     // By pair, and within a pair in Bullet's order.
-    std::sort(points_.begin(), points_.end(),
-              [](const Point& x, const Point& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& x, const Entry& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
 
     std::vector<Pair>& touching = scratchTouching_;
     std::vector<Pair>& overlapping = scratchOverlapping_;
-    auto& touchRanges = scratchRanges_;  // point range of each touching pair
+    auto& touchRanges = scratchRanges_;  // entry range of each touching pair
     touching.clear();
     overlapping.clear();
     touchRanges.clear();
-    for (std::size_t i = 0; i < points_.size();) {
+    for (std::size_t i = 0; i < entries_.size();) {
         std::size_t j = i;
-        while (j < points_.size() && points_[j].key == points_[i].key) ++j;
-        const Point& p = points_[i];
-        if (p.a->isTrigger() || p.b->isTrigger()) {
-            overlapping.push_back({p.key, p.a, p.b});
+        while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
+        const Entry& e = entries_[i];
+        if (e.a->isTrigger() || e.b->isTrigger()) {
+            overlapping.push_back({e.key, e.a, e.b});
         } else {
-            touching.push_back({p.key, p.a, p.b});
+            touching.push_back({e.key, e.a, e.b});
             touchRanges.emplace_back(i, j);
         }
         i = j;
@@ -93,8 +116,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const Rigidbody* ra = pr.a->attachedRigidbody();
         const Rigidbody* rb = pr.b->attachedRigidbody();
         CollisionEvent e{pr.a, pr.b, ra ? ra->preStepVelocity_ : Vec3{}, rb ? rb->preStepVelocity_ : Vec3{}, {}};
-        e.points.assign(points_.begin() + static_cast<std::ptrdiff_t>(touchRanges[i].first),
-                        points_.begin() + static_cast<std::ptrdiff_t>(touchRanges[i].second));
+        for (std::size_t k = touchRanges[i].first; k < touchRanges[i].second; ++k) AddPoints(entries_[k], e.points);
         collisions_.push_back(std::move(e));
     }
     std::swap(touching_, touching);

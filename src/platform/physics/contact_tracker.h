@@ -12,6 +12,7 @@
 #include "platform/core/core.h"
 
 class btDispatcher;
+class btPersistentManifold;
 
 namespace nb {
 
@@ -36,13 +37,19 @@ public:
 
 private:
     struct Point {
-        std::uint64_t key;
-        std::uint32_t order;  // Bullet's order, kept within a pair
-        Collider* a;  // lower id
-        Collider* b;
         Vec3 position;
         Vec3 normal;  // from b toward a
         float separation;
+    };
+    /// A manifold (or, between compound bodies, one of its points) naming a collider pair.
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t order;  // Bullet's order, kept within a pair
+        Collider* a;          // lower id
+        Collider* b;
+        const btPersistentManifold* manifold;
+        int point;     // -1: every point of the manifold
+        bool swapped;  // a is the manifold's second body
     };
     struct Pair {
         std::uint64_t key;
@@ -55,10 +62,11 @@ private:
         std::vector<Point> points;
     };
     void DeliverCollision(CollisionEvent& e);
+    static void AddPoints(const Entry& e, std::vector<Point>& out);
     static void DeliverTrigger(Hook hook, const ColliderPair& pair, bool allowGone);
 
     PhysicsWorld& world_;
-    std::vector<Point> points_;
+    std::vector<Entry> entries_;
     std::vector<Pair> touching_;
     std::vector<Pair> overlapping_;
     // Reused each step, so a step allocates nothing once warm.

@@ -160,7 +160,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& o, int childIndex) {
     if (!a->body) return nullptr;
     const auto& solids = a->body->solids_;
     if (solids.empty()) return nullptr;
-    if (!a->body->compound_) return solids[0];
+    if (!a->body->compound_ || solids.size() == 1) return solids[0];
     if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= solids.size()) return nullptr;
     return solids[static_cast<std::size_t>(childIndex)];
 }

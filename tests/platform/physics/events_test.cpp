@@ -67,6 +67,19 @@ TEST_F(PhysicsTest, child_weapon_shape_of_a_kinematic_body_reports_its_own_conta
     EXPECT_EQ(heroEar->heard.back().otherCollider, fistBox);
 }
 
+TEST_F(PhysicsTest, a_single_offset_shape_reports_its_contacts) {
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* go = Object("Hero", {0, 1, 0});
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->SetCenter({0, 1, 0});  // feet at the object's origin
+    go->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto* ear = go->AddComponent<Recorder>();
+    Run(60);
+    ASSERT_EQ(ear->Count("enter", "Ground"), 1);
+    EXPECT_EQ(ear->heard[0].thisCollider, capsule);
+    EXPECT_NEAR(go->transform().position().y, 0, 0.02f);
+}
+
 TEST_F(PhysicsTest, kinematic_pairs_and_static_pairs_report_no_contact) {
     Rigidbody* a = BoxBody("A", {0, 0, 0});
     a->SetIsKinematic(true);
