@@ -53,7 +53,8 @@ std::vector<Trip> Trips(nb::NavMeshSystem& nav) {
     std::vector<Trip> trips;
     while (static_cast<int>(trips.size()) < kAgents) {
         nb::Vec3 a, b;
-        if (!nav.SamplePosition({pos(rng), 0, pos(rng)}, 2, a) || !nav.SamplePosition({pos(rng), 0, pos(rng)}, 2, b))
+        if (!nav.SamplePosition({pos(rng), 0, pos(rng)}, 2, a) ||
+            !nav.SamplePosition({pos(rng), 0, pos(rng)}, 2, b))
             continue;
         if (glm::distance(a, b) > 60) trips.push_back({a, b});
     }
@@ -133,7 +134,8 @@ void BM_RawCrowd50(benchmark::State& state) {
         for (int i = 0; i < kAgents; ++i) {
             dtPolyRef ref = 0;
             float p[3];
-            query->findNearestPoly(&trips[static_cast<std::size_t>(i)].to.x, extents, crowd->getFilter(0), &ref, p);
+            query->findNearestPoly(&trips[static_cast<std::size_t>(i)].to.x, extents, crowd->getFilter(0),
+                                   &ref, p);
             crowd->requestMoveTarget(i, ref, p);
         }
         for (int f = 0; f < kWarmup; ++f) crowd->update(kFrame, nullptr);

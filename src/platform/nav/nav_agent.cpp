@@ -1,7 +1,7 @@
 #include "platform/nav/nav_agent.h"
 
-#include "platform/nav/nav_mesh_system.h"
 #include "platform/nav/nav_mesh_surface.h"
+#include "platform/nav/nav_mesh_system.h"
 
 namespace nb {
 
@@ -9,7 +9,9 @@ NavAgent::~NavAgent() {
     if (system_) system_->RemoveAgent(*this);
 }
 
-void NavAgent::OnEnable() { NavMeshSystem::Of(scene()).AddAgent(*this); }
+void NavAgent::OnEnable() {
+    NavMeshSystem::Of(scene()).AddAgent(*this);
+}
 
 void NavAgent::OnDisable() {
     if (system_) system_->RemoveAgent(*this);
@@ -23,7 +25,9 @@ bool NavAgent::SetDestination(const Vec3& target) {
     return system_->SetDestination(*this, target);
 }
 
-float NavAgent::remainingDistance() { return system_ ? system_->RemainingDistance(*this) : 0; }
+float NavAgent::remainingDistance() {
+    return system_ ? system_->RemainingDistance(*this) : 0;
+}
 
 bool NavAgent::Warp(const Vec3& position) {
     if (!system_) {
@@ -38,9 +42,13 @@ void NavAgent::ResetPath() {
     if (system_) system_->ResetPath(*this);
 }
 
-Vec3 NavAgent::velocity() const { return system_ ? system_->Velocity(*this) : Vec3{}; }
+Vec3 NavAgent::velocity() const {
+    return system_ ? system_->Velocity(*this) : Vec3{};
+}
 
-void NavMeshSurface::Bake() { NavMeshSystem::Of(scene()).Bake(); }
+void NavMeshSurface::Bake() {
+    NavMeshSystem::Of(scene()).Bake();
+}
 
 void RegisterNavTypes(TypeRegistry& types) {
     types.Register<NavAgent>();

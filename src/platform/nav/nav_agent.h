@@ -79,7 +79,7 @@ class NavAgent : public Component {
             .Method("ResetPath", &NavAgent::ResetPath);
     }
 
-private:
+  private:
     friend class NavMeshSystem;
     NavMeshSystem* system_ = nullptr;
     int crowdIndex_ = -1;

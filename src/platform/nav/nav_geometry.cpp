@@ -54,8 +54,10 @@ void NavGeometry::AddCollider(const Collider& c, int area) {
         const Vec3 h = box->size() * 0.5f;
         Vec3 corner[8];
         for (int i = 0; i < 8; ++i)
-            corner[i] = world(c.center() + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
-        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+            corner[i] =
+                world(c.center() + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
         for (const auto& f : faces) {
             AddOutward(*this, corner[f[0]], corner[f[1]], corner[f[2]], centre, area);
             AddOutward(*this, corner[f[0]], corner[f[2]], corner[f[3]], centre, area);
@@ -66,7 +68,8 @@ void NavGeometry::AddCollider(const Collider& c, int area) {
         AddRings(*this, kRings, kSegments, centre, area, [&](int ring, int seg) {
             const float phi = kPi * static_cast<float>(ring) / kRings;
             const float theta = 2 * kPi * static_cast<float>(seg) / kSegments;
-            return centre + r * Vec3{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            return centre +
+                   r * Vec3{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
         });
     } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
         const float r = capsule->WorldRadius();
@@ -93,7 +96,8 @@ void NavGeometry::AddCollider(const Collider& c, int area) {
         const auto& v = mesh->vertices();
         const auto& idx = mesh->indices();
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
-            AddTriangle(world(v[static_cast<std::size_t>(idx[i])]), world(v[static_cast<std::size_t>(idx[i + 1])]),
+            AddTriangle(world(v[static_cast<std::size_t>(idx[i])]),
+                        world(v[static_cast<std::size_t>(idx[i + 1])]),
                         world(v[static_cast<std::size_t>(idx[i + 2])]), area);
     }
 }
@@ -101,7 +105,8 @@ void NavGeometry::AddCollider(const Collider& c, int area) {
 Bounds NavGeometry::bounds() const {
     if (vertices.empty()) return {};
     Bounds b{{vertices[0], vertices[1], vertices[2]}, {vertices[0], vertices[1], vertices[2]}};
-    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) b.Encapsulate({vertices[i], vertices[i + 1], vertices[i + 2]});
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3)
+        b.Encapsulate({vertices[i], vertices[i + 1], vertices[i + 2]});
     return b;
 }
 

@@ -11,8 +11,8 @@ namespace nb {
 class Collider;
 
 struct NavGeometry {
-    std::vector<float> vertices;  // x, y, z per vertex, world space
-    std::vector<int> triangles;   // three vertex indexes each
+    std::vector<float> vertices;       // x, y, z per vertex, world space
+    std::vector<int> triangles;        // three vertex indexes each
     std::vector<unsigned char> areas;  // our area (0..15) per triangle
     struct Volume {
         Bounds box;

@@ -10,7 +10,9 @@
 
 namespace nb {
 
-void DetourDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+void DetourDeleter::operator()(dtNavMesh* mesh) const {
+    dtFreeNavMesh(mesh);
+}
 
 namespace {
 
@@ -25,19 +27,23 @@ template <typename T>
 using RcPtr = std::unique_ptr<T, RecastFree>;
 
 /// Recast area ids: 0 is "not walkable", so our area n is n + 1.
-unsigned char RecastArea(int area) { return static_cast<unsigned char>(area + 1); }
+unsigned char RecastArea(int area) {
+    return static_cast<unsigned char>(area + 1);
+}
 
 struct TileInput {
     std::vector<int> triangles;
     std::vector<unsigned char> areas;
 };
 
-int CeilDiv(float a, float b) { return static_cast<int>(std::ceil(a / b)); }
+int CeilDiv(float a, float b) {
+    return static_cast<int>(std::ceil(a / b));
+}
 
 /// One tile through the Recast pipeline; returns Detour tile data (dtAlloc'd) or null when
 /// the tile holds no walkable ground.
-unsigned char* BuildTile(rcContext& ctx, const NavGeometry& g, const TileInput& in, const rcConfig& base, int tx,
-                         int ty, const float* origin, int& dataSize, int& polyCount) {
+unsigned char* BuildTile(rcContext& ctx, const NavGeometry& g, const TileInput& in, const rcConfig& base,
+                         int tx, int ty, const float* origin, int& dataSize, int& polyCount) {
     rcConfig cfg = base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -47,17 +53,20 @@ unsigned char* BuildTile(rcContext& ctx, const NavGeometry& g, const TileInput& 
     cfg.bmax[2] = origin[2] + static_cast<float>(ty + 1) * tileWorld + border;
 
     RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return nullptr;
-    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), static_cast<int>(g.vertices.size() / 3), in.triangles.data(),
-                              in.areas.data(), static_cast<int>(in.areas.size()), *solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), static_cast<int>(g.vertices.size() / 3),
+                              in.triangles.data(), in.areas.data(), static_cast<int>(in.areas.size()), *solid,
+                              cfg.walkableClimb))
         return nullptr;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return nullptr;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return nullptr;
     solid.reset();
     if (chf->spanCount == 0) return nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
@@ -70,7 +79,8 @@ unsigned char* BuildTile(rcContext& ctx, const NavGeometry& g, const TileInput& 
     if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return nullptr;
     if (cset->nconts == 0) return nullptr;
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return nullptr;
@@ -162,21 +172,28 @@ NavBuildResult BuildNavMesh(const NavGeometry& g, const NavBakeSettings& s) {
     const float border = static_cast<float>(cfg.borderSize) * cs;
     for (std::size_t t = 0; t < g.TriangleCount(); ++t) {
         const float* v[3];
-        for (int k = 0; k < 3; ++k) v[k] = &g.vertices[static_cast<std::size_t>(g.triangles[t * 3 + static_cast<std::size_t>(k)]) * 3];
+        for (int k = 0; k < 3; ++k)
+            v[k] =
+                &g.vertices[static_cast<std::size_t>(g.triangles[t * 3 + static_cast<std::size_t>(k)]) * 3];
         const Vec3 a{v[0][0], v[0][1], v[0][2]}, bb{v[1][0], v[1][1], v[1][2]}, c{v[2][0], v[2][1], v[2][2]};
         const Vec3 n = SafeNormalize(glm::cross(bb - a, c - a));
         areas[t] = n.y >= walkableY ? RecastArea(g.areas[t]) : RC_NULL_AREA;
         // Every tile whose bordered box the triangle's footprint touches.
         const float minX = std::min({a.x, bb.x, c.x}), maxX = std::max({a.x, bb.x, c.x});
         const float minZ = std::min({a.z, bb.z, c.z}), maxZ = std::max({a.z, bb.z, c.z});
-        const int x0 = std::clamp(static_cast<int>(std::floor((minX - border - origin[0]) / tileWorld)), 0, tilesX - 1);
-        const int x1 = std::clamp(static_cast<int>(std::floor((maxX + border - origin[0]) / tileWorld)), 0, tilesX - 1);
-        const int z0 = std::clamp(static_cast<int>(std::floor((minZ - border - origin[2]) / tileWorld)), 0, tilesZ - 1);
-        const int z1 = std::clamp(static_cast<int>(std::floor((maxZ + border - origin[2]) / tileWorld)), 0, tilesZ - 1);
+        const int x0 =
+            std::clamp(static_cast<int>(std::floor((minX - border - origin[0]) / tileWorld)), 0, tilesX - 1);
+        const int x1 =
+            std::clamp(static_cast<int>(std::floor((maxX + border - origin[0]) / tileWorld)), 0, tilesX - 1);
+        const int z0 =
+            std::clamp(static_cast<int>(std::floor((minZ - border - origin[2]) / tileWorld)), 0, tilesZ - 1);
+        const int z1 =
+            std::clamp(static_cast<int>(std::floor((maxZ + border - origin[2]) / tileWorld)), 0, tilesZ - 1);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
                 TileInput& ti = tiles[static_cast<std::size_t>(z * tilesX + x)];
-                for (int k = 0; k < 3; ++k) ti.triangles.push_back(g.triangles[t * 3 + static_cast<std::size_t>(k)]);
+                for (int k = 0; k < 3; ++k)
+                    ti.triangles.push_back(g.triangles[t * 3 + static_cast<std::size_t>(k)]);
                 ti.areas.push_back(areas[t]);
             }
         }

@@ -26,9 +26,13 @@ constexpr float kWarpJump = 2.0f;
 constexpr float kArrive = 0.05f;
 constexpr int kMaxPath = 256;
 
-Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 V(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
-int ClampArea(int area) { return std::clamp(area, 0, kNavAreaCount - 1); }
+int ClampArea(int area) {
+    return std::clamp(area, 0, kNavAreaCount - 1);
+}
 
 const NavMeshModifier* ModifierFor(const Collider& c, const Transform& surface) {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
@@ -42,11 +46,19 @@ const NavMeshModifier* ModifierFor(const Collider& c, const Transform& surface) 
 
 // Recast's voxels put the mesh between one and two cell heights above the real ground; agents
 // stand on the ground, so positions shift by the middle of that band on the way in and out.
-Vec3 NavMeshSystem::ToNav(const Vec3& p) const { return {p.x, p.y + heightBias_, p.z}; }
-Vec3 NavMeshSystem::FromNav(const Vec3& p) const { return {p.x, p.y - heightBias_, p.z}; }
+Vec3 NavMeshSystem::ToNav(const Vec3& p) const {
+    return {p.x, p.y + heightBias_, p.z};
+}
+Vec3 NavMeshSystem::FromNav(const Vec3& p) const {
+    return {p.x, p.y - heightBias_, p.z};
+}
 
-void NavMeshSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-void NavMeshSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+void NavMeshSystem::CrowdDeleter::operator()(dtCrowd* c) const {
+    dtFreeCrowd(c);
+}
+void NavMeshSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const {
+    dtFreeNavMeshQuery(q);
+}
 
 NavMeshSystem::NavMeshSystem(Scene& scene) : SceneSystem(scene) {
     filterMasks_[0] = kAllNavAreas;
@@ -68,7 +80,8 @@ bool NavMeshSystem::Bake() {
         for (NavMeshSurface* s : root->GetComponentsInChildren<NavMeshSurface>())
             if (s->IsEnabled()) surfaces.push_back(s);
     if (surfaces.empty()) {
-        Log::Warning(fmt::format("NavMeshSystem: scene '{}' has no NavMeshSurface; nothing to bake", scene().name()));
+        Log::Warning(
+            fmt::format("NavMeshSystem: scene '{}' has no NavMeshSurface; nothing to bake", scene().name()));
         Clear();
         return false;
     }
@@ -110,7 +123,8 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
     NavBuildResult built = BuildNavMesh(geometry, settings);
     bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!built.mesh) {
-        Log::Warning(fmt::format("NavMeshSystem: scene '{}' got no navmesh: {}", scene().name(), built.error));
+        Log::Warning(
+            fmt::format("NavMeshSystem: scene '{}' got no navmesh: {}", scene().name(), built.error));
         return false;
     }
     mesh_ = std::move(built.mesh);
@@ -120,8 +134,10 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
     query_.reset(dtAllocNavMeshQuery());
     crowd_.reset(dtAllocCrowd());
     if (!query_ || dtStatusFailed(query_->init(mesh_.get(), 4096)) || !crowd_ ||
-        !crowd_->init(std::max(1, settings.maxAgents), std::max(0.1f, settings.agentRadius * 2), mesh_.get())) {
-        Log::Error(fmt::format("NavMeshSystem: scene '{}': Detour query or crowd could not start", scene().name()));
+        !crowd_->init(std::max(1, settings.maxAgents), std::max(0.1f, settings.agentRadius * 2),
+                      mesh_.get())) {
+        Log::Error(
+            fmt::format("NavMeshSystem: scene '{}': Detour query or crowd could not start", scene().name()));
         Clear();
         return false;
     }
@@ -141,8 +157,8 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
         if (hadPath && a->crowdIndex_ >= 0) SetDestination(*a, dest);
     }
     bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Log::Info(fmt::format("NavMeshSystem: scene '{}' baked: {} tiles, {} polygons, {:.1f} ms", scene().name(), tiles_,
-                          polygons_, bakeMs_));
+    Log::Info(fmt::format("NavMeshSystem: scene '{}' baked: {} tiles, {} polygons, {:.1f} ms", scene().name(),
+                          tiles_, polygons_, bakeMs_));
     return true;
 }
 
@@ -193,12 +209,15 @@ bool NavMeshSystem::IsAreaEnabled(int area) const {
     return area >= 0 && area < kNavAreaCount && (enabledAreas_ & (1 << area));
 }
 
-bool NavMeshSystem::Nearest(const Vec3& p, const float* halfExtents, int filterIndex, unsigned int& ref, Vec3& out) {
+bool NavMeshSystem::Nearest(const Vec3& p, const float* halfExtents, int filterIndex, unsigned int& ref,
+                            Vec3& out) {
     if (!query_) return false;
     dtPolyRef r = 0;
     float nearest[3];
     const Vec3 q = ToNav(p);
-    if (dtStatusFailed(query_->findNearestPoly(&q.x, halfExtents, crowd_->getFilter(filterIndex), &r, nearest)) || !r)
+    if (dtStatusFailed(
+            query_->findNearestPoly(&q.x, halfExtents, crowd_->getFilter(filterIndex), &r, nearest)) ||
+        !r)
         return false;
     ref = r;
     out = V(nearest);  // navmesh space
@@ -217,7 +236,8 @@ bool NavMeshSystem::SamplePosition(const Vec3& position, float maxDistance, Vec3
     return true;
 }
 
-bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int areaMask) {
+bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
+                                  int areaMask) {
     corners.clear();
     const int filter = FilterFor(areaMask);
     unsigned int startRef = 0, endRef = 0;
@@ -289,8 +309,8 @@ void NavMeshSystem::Place(NavAgent& a) {
     const int idx = crowd_->addAgent(&at.x, &params);
     if (idx < 0) {
         if (!a.placementLogged_)
-            Log::Warning(fmt::format("{}: NavAgent left out, the crowd is full ({} agents)", a.gameObject().Path(),
-                                     settings_.maxAgents));
+            Log::Warning(fmt::format("{}: NavAgent left out, the crowd is full ({} agents)",
+                                     a.gameObject().Path(), settings_.maxAgents));
         a.placementLogged_ = true;
         return;
     }
@@ -334,7 +354,8 @@ bool NavMeshSystem::SetDestination(NavAgent& a, const Vec3& target) {
     }
     Place(a);
     if (a.crowdIndex_ < 0) {
-        Log::Warning(fmt::format("{}: SetDestination while the agent is off the navigation mesh", a.gameObject().Path()));
+        Log::Warning(fmt::format("{}: SetDestination while the agent is off the navigation mesh",
+                                 a.gameObject().Path()));
         return false;
     }
     ApplyParams(a);
@@ -351,9 +372,10 @@ bool NavMeshSystem::SetDestination(NavAgent& a, const Vec3& target) {
     dtPolyRef path[kMaxPath];
     int n = 0;
     if (!startRef ||
-        dtStatusFailed(query_->findPath(startRef, endRef, ag->npos, &end.x, filter, path, &n, kMaxPath)) || n == 0) {
-        Log::Warning(fmt::format("{}: no path to ({:.2f}, {:.2f}, {:.2f})", a.gameObject().Path(), target.x, target.y,
-                                 target.z));
+        dtStatusFailed(query_->findPath(startRef, endRef, ag->npos, &end.x, filter, path, &n, kMaxPath)) ||
+        n == 0) {
+        Log::Warning(fmt::format("{}: no path to ({:.2f}, {:.2f}, {:.2f})", a.gameObject().Path(), target.x,
+                                 target.y, target.z));
         return false;
     }
     // Unreachable: head for the closest reachable point instead.
@@ -384,8 +406,8 @@ float NavMeshSystem::PathLength(NavAgent& a) {
     const dtPathCorridor& c = ag->corridor;
     float straight[kMaxPath * 3];
     int count = 0;
-    query_->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), straight, nullptr, nullptr,
-                             &count, kMaxPath);
+    query_->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), straight, nullptr,
+                             nullptr, &count, kMaxPath);
     float length = 0;
     Vec3 prev = V(c.getPos());
     for (int i = 0; i < count; ++i) {

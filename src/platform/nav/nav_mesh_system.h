@@ -24,7 +24,7 @@ class NavAgent;
 inline constexpr unsigned char kNavAgentUpdateFlags = 1 | 2 | 8 | 16;
 
 class NavMeshSystem final : public SceneSystem {
-public:
+  public:
     explicit NavMeshSystem(Scene& scene);
     ~NavMeshSystem() override;
 
@@ -49,7 +49,8 @@ public:
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3& result, int areaMask = kAllNavAreas);
     /// Corner points of the shortest path (start and end included). False when either end is
     /// off the mesh; a path that cannot reach `to` ends at the nearest reachable point.
-    bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int areaMask = kAllNavAreas);
+    bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
+                       int areaMask = kAllNavAreas);
     /// Switches an area (0..15) on or off for every agent and query: a locked door's area off.
     void SetAreaEnabled(int area, bool enabled);
     bool IsAreaEnabled(int area) const;
@@ -67,7 +68,7 @@ public:
     /// The crowd, for benchmarks and tools; null without a mesh. Owned here.
     dtCrowd* crowd() { return crowd_.get(); }
 
-private:
+  private:
     struct CrowdDeleter {
         void operator()(dtCrowd* c) const;
     };

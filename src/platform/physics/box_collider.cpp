@@ -22,7 +22,9 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& scale) {
     return box;
 }
 
-Bounds BoxCollider::LocalBounds() const { return {center() - size_ * 0.5f, center() + size_ * 0.5f}; }
+Bounds BoxCollider::LocalBounds() const {
+    return {center() - size_ * 0.5f, center() + size_ * 0.5f};
+}
 
 bool BoxCollider::ContainsPoint(const Vec3& worldPoint) const {
     const Vec3 p = glm::abs(ToShapeSpace(worldPoint));

@@ -11,13 +11,15 @@ class BoxCollider : public Collider {
     void SetSize(const Vec3& s);
     bool ContainsPoint(const Vec3& worldPoint) const override;
 
-    static void Describe(TypeBuilder<BoxCollider>& t) { t.Inherit<Collider>().Field("size", &BoxCollider::size_); }
+    static void Describe(TypeBuilder<BoxCollider>& t) {
+        t.Inherit<Collider>().Field("size", &BoxCollider::size_);
+    }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale) override;
     Bounds LocalBounds() const override;
 
-private:
+  private:
     Vec3 size_{1, 1, 1};
 };
 

@@ -7,7 +7,9 @@
 namespace nb {
 
 namespace {
-int Axis(CapsuleDirection d) { return static_cast<int>(d); }
+int Axis(CapsuleDirection d) {
+    return static_cast<int>(d);
+}
 }  // namespace
 
 void CapsuleCollider::SetRadius(float r) {
@@ -42,9 +44,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& scale)
     const float r = std::max(1e-4f, radius_ * std::max(s[(a + 1) % 3], s[(a + 2) % 3]));
     const float cylinder = std::max(0.0f, height_ * s[a] - 2 * r);
     switch (direction_) {
-        case CapsuleDirection::X: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-        case CapsuleDirection::Z: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        case CapsuleDirection::Y: break;
+        case CapsuleDirection::X:
+            return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        case CapsuleDirection::Z:
+            return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        case CapsuleDirection::Y:
+            break;
     }
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }

@@ -27,11 +27,11 @@ class CapsuleCollider : public Collider {
             .Field("direction", &CapsuleCollider::direction_);
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale) override;
     Bounds LocalBounds() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2;
     CapsuleDirection direction_ = CapsuleDirection::Y;

@@ -25,7 +25,7 @@ class CharacterJoint : public Joint {
             .Field("swing2Limit", &CharacterJoint::swing2Limit);
     }
 
-protected:
+  protected:
     std::unique_ptr<btTypedConstraint> Create(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                               const btTransform& frameB) override;
     Vec3 SecondaryAxis() const override { return swingAxis; }

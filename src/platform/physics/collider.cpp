@@ -8,7 +8,9 @@
 namespace nb {
 
 Collider::Collider() = default;
-Collider::~Collider() { DetachFromWorld(); }
+Collider::~Collider() {
+    DetachFromWorld();
+}
 
 void Collider::DetachFromWorld() {
     if (world_) world_->RemoveCollider(*this, false);
@@ -16,7 +18,9 @@ void Collider::DetachFromWorld() {
     shape_.reset();
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(scene()).AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(scene()).AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(*this, true);
@@ -46,10 +50,16 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-const std::string& Collider::tag() const { return gameObject().tag(); }
-bool Collider::CompareTag(std::string_view t) const { return gameObject().CompareTag(t); }
+const std::string& Collider::tag() const {
+    return gameObject().tag();
+}
+bool Collider::CompareTag(std::string_view t) const {
+    return gameObject().CompareTag(t);
+}
 
-Vec3 Collider::ShapePosition() const { return transform().TransformPoint(center_); }
+Vec3 Collider::ShapePosition() const {
+    return transform().TransformPoint(center_);
+}
 
 Vec3 Collider::ToShapeSpace(const Vec3& worldPoint) const {
     return glm::inverse(transform().rotation()) * (worldPoint - ShapePosition());

@@ -52,7 +52,7 @@ class Collider : public Component {
         t.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_);
     }
 
-protected:
+  protected:
     Collider();
     /// A new Bullet shape for the current fields and world scale `scale`.
     virtual std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale) = 0;
@@ -70,7 +70,7 @@ protected:
     /// Point in shape space (centre-relative, rotated, unscaled) from world space.
     Vec3 ToShapeSpace(const Vec3& worldPoint) const;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
 

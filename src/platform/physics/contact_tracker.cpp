@@ -65,8 +65,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             if (!c0 || !c1 || c0 == c1) return;
             const bool swapped = c0->id_ > c1->id_;
             if (swapped) std::swap(c0, c1);
-            entries_.push_back({PairKey(c0->id_, c1->id_), static_cast<std::uint32_t>(entries_.size()), c0, c1, m,
-                                point, swapped});
+            entries_.push_back({PairKey(c0->id_, c1->id_), static_cast<std::uint32_t>(entries_.size()), c0,
+                                c1, m, point, swapped});
         };
         if (!IsCompound(o0) && !IsCompound(o1)) {
             // One shape each side: the whole manifold is one pair, already layer-checked.
@@ -84,8 +84,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         }
     }
     // By pair, and within a pair in Bullet's order.
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& x, const Entry& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 
     std::vector<Pair>& touching = scratchTouching_;
     std::vector<Pair>& overlapping = scratchOverlapping_;
@@ -115,8 +116,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         // The body velocities before the step give the speed of impact.
         const Rigidbody* ra = pr.a->attachedRigidbody();
         const Rigidbody* rb = pr.b->attachedRigidbody();
-        CollisionEvent e{pr.a, pr.b, ra ? ra->preStepVelocity_ : Vec3{}, rb ? rb->preStepVelocity_ : Vec3{}, {}};
-        for (std::size_t k = touchRanges[i].first; k < touchRanges[i].second; ++k) AddPoints(entries_[k], e.points);
+        CollisionEvent e{
+            pr.a, pr.b, ra ? ra->preStepVelocity_ : Vec3{}, rb ? rb->preStepVelocity_ : Vec3{}, {}};
+        for (std::size_t k = touchRanges[i].first; k < touchRanges[i].second; ++k)
+            AddPoints(entries_[k], e.points);
         collisions_.push_back(std::move(e));
     }
     std::swap(touching_, touching);
@@ -124,7 +127,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     // Overlaps: new ones enter, lasting ones stay, vanished ones exit.
     std::size_t a = 0, b = 0;
     while (a < overlapping_.size() || b < overlapping.size()) {
-        if (b == overlapping.size() || (a < overlapping_.size() && overlapping_[a].key < overlapping[b].key)) {
+        if (b == overlapping.size() ||
+            (a < overlapping_.size() && overlapping_[a].key < overlapping[b].key)) {
             exits_.emplace_back(overlapping_[a].a, overlapping_[a].b);
             ++a;
         } else if (a == overlapping_.size() || overlapping[b].key < overlapping_[a].key) {
@@ -184,7 +188,8 @@ void ContactTracker::DeliverCollision(CollisionEvent& e) {
         GameObject& own = self.gameObject();
         Rigidbody* ownBody = self.attachedRigidbody();
         GameObject* bodyObject = ownBody && &ownBody->gameObject() != &own ? &ownBody->gameObject() : nullptr;
-        if (!Listens(own, kHookOnCollisionEnter) && !(bodyObject && Listens(*bodyObject, kHookOnCollisionEnter)))
+        if (!Listens(own, kHookOnCollisionEnter) &&
+            !(bodyObject && Listens(*bodyObject, kHookOnCollisionEnter)))
             return;
         Collision col;
         Rigidbody* otherBody = other.attachedRigidbody();
@@ -193,10 +198,12 @@ void ContactTracker::DeliverCollision(CollisionEvent& e) {
         col.rigidbody = otherBody;
         col.relativeVelocity = otherVel - selfVel;
         col.contacts.reserve(e.points.size());
-        for (const Point& p : e.points) col.contacts.push_back({p.position, p.normal * sign, p.separation, &self, &other});
+        for (const Point& p : e.points)
+            col.contacts.push_back({p.position, p.normal * sign, p.separation, &self, &other});
         own.DispatchHook(kHookOnCollisionEnter, [&](Component& comp) { comp.OnCollisionEnter(col); });
         if (bodyObject && !Gone(&other))
-            bodyObject->DispatchHook(kHookOnCollisionEnter, [&](Component& comp) { comp.OnCollisionEnter(col); });
+            bodyObject->DispatchHook(kHookOnCollisionEnter,
+                                     [&](Component& comp) { comp.OnCollisionEnter(col); });
     };
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();

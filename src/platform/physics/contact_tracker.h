@@ -20,7 +20,7 @@ class Collider;
 class PhysicsWorld;
 
 class ContactTracker {
-public:
+  public:
     using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
 
     explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
@@ -35,7 +35,7 @@ public:
     /// Sends a trigger hook to `self`'s object (and its body's object) about `other`.
     static void SendTrigger(Hook hook, Collider& self, Collider& other);
 
-private:
+  private:
     struct Point {
         Vec3 position;
         Vec3 normal;  // from b toward a

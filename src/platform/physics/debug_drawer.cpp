@@ -16,6 +16,8 @@ void DebugDrawer::drawContactPoint(const btVector3& pointOnB, const btVector3& n
     drawLine(pointOnB, pointOnB + normalOnB * btScalar(0.1), color);
 }
 
-void DebugDrawer::reportErrorWarning(const char* text) { Log::Warning(fmt::format("Bullet: {}", text)); }
+void DebugDrawer::reportErrorWarning(const char* text) {
+    Log::Warning(fmt::format("Bullet: {}", text));
+}
 
 }  // namespace nb

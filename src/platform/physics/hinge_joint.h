@@ -19,7 +19,7 @@ class HingeJoint : public Joint {
             .Field("maxLimit", &HingeJoint::maxLimit);
     }
 
-protected:
+  protected:
     std::unique_ptr<btTypedConstraint> Create(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                               const btTransform& frameB) override;
 };

@@ -43,16 +43,17 @@ class Joint : public Component {
             .Field("enableCollision", &Joint::enableCollision);
     }
 
-protected:
+  protected:
     Joint();
     /// The Bullet constraint between `a` and `b` (b is Bullet's fixed body for a world joint),
     /// with frames given in each body's local space.
-    virtual std::unique_ptr<btTypedConstraint> Create(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
+    virtual std::unique_ptr<btTypedConstraint> Create(btRigidBody& a, btRigidBody& b,
+                                                      const btTransform& frameA,
                                                       const btTransform& frameB) = 0;
     /// Frame basis: x along `axis`, y along the second axis a joint kind uses.
     virtual Vec3 SecondaryAxis() const { return {0, 1, 0}; }
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btTypedConstraint> constraint_;

@@ -22,9 +22,10 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> indices)
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     if (!IsValid()) {
-        Log::Warning(fmt::format("{}: MeshCollider mesh refused ({} vertices, {} indexes): indexes must come in "
-                                 "threes and stay in range",
-                                 gameObject().Path(), vertices_.size(), indices_.size()));
+        Log::Warning(
+            fmt::format("{}: MeshCollider mesh refused ({} vertices, {} indexes): indexes must come in "
+                        "threes and stay in range",
+                        gameObject().Path(), vertices_.size(), indices_.size()));
         vertices_.clear();
         indices_.clear();
     }
@@ -35,8 +36,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vec3& scale) {
     // Scene files can set broken lists too: an invalid mesh collides with nothing.
     if (!IsValid()) {
         if (!indices_.empty())
-            Log::Warning(fmt::format("{}: MeshCollider has an invalid triangle list; it collides with nothing",
-                                     gameObject().Path()));
+            Log::Warning(
+                fmt::format("{}: MeshCollider has an invalid triangle list; it collides with nothing",
+                            gameObject().Path()));
         meshData_.reset();
         return std::make_unique<btEmptyShape>();
     }
@@ -48,8 +50,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vec3& scale) {
     }
     checkedIndices_ = indices_;
     auto mesh = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(checkedIndices_.size() / 3), checkedIndices_.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(vertices_.size()), scaledVertices_.data(), static_cast<int>(3 * sizeof(float)));
+        static_cast<int>(checkedIndices_.size() / 3), checkedIndices_.data(),
+        static_cast<int>(3 * sizeof(int)), static_cast<int>(vertices_.size()), scaledVertices_.data(),
+        static_cast<int>(3 * sizeof(float)));
     auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
     meshData_ = std::move(mesh);
     return shape;

@@ -29,15 +29,17 @@ class MeshCollider : public Collider {
     bool IsValid() const;
 
     static void Describe(TypeBuilder<MeshCollider>& t) {
-        t.Inherit<Collider>().Field("vertices", &MeshCollider::vertices_).Field("indices", &MeshCollider::indices_);
+        t.Inherit<Collider>()
+            .Field("vertices", &MeshCollider::vertices_)
+            .Field("indices", &MeshCollider::indices_);
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale) override;
     Bounds LocalBounds() const override;
     bool StaticOnly() const override { return true; }
 
-private:
+  private:
     std::vector<Vec3> vertices_;
     std::vector<int> indices_;
     // Bullet's mesh shape points into these; rebuilt with the shape.

@@ -26,26 +26,29 @@ struct Physics {
         return PhysicsWorld::Of(s).Raycast(origin, direction, maxDistance, mask, q);
     }
     static std::vector<RaycastHit> RaycastAll(Scene& s, const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = kInfinity, LayerMask mask = {}, QTI q = QTI::Ignore) {
+                                              float maxDistance = kInfinity, LayerMask mask = {},
+                                              QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).RaycastAll(origin, direction, maxDistance, mask, q);
     }
     static bool Linecast(Scene& s, const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask = {},
                          QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).Linecast(from, to, hit, mask, q);
     }
-    static bool Linecast(Scene& s, const Vec3& from, const Vec3& to, LayerMask mask = {}, QTI q = QTI::Ignore) {
+    static bool Linecast(Scene& s, const Vec3& from, const Vec3& to, LayerMask mask = {},
+                         QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).Linecast(from, to, mask, q);
     }
     static bool SphereCast(Scene& s, const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, LayerMask mask = {}, QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).SphereCast(origin, radius, direction, hit, maxDistance, mask, q);
     }
-    static bool CapsuleCast(Scene& s, const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
-                            RaycastHit& hit, float maxDistance = kInfinity, LayerMask mask = {}, QTI q = QTI::Ignore) {
+    static bool CapsuleCast(Scene& s, const Vec3& point1, const Vec3& point2, float radius,
+                            const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                            LayerMask mask = {}, QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).CapsuleCast(point1, point2, radius, direction, hit, maxDistance, mask, q);
     }
-    static std::vector<Collider*> OverlapSphere(Scene& s, const Vec3& center, float radius, LayerMask mask = {},
-                                                QTI q = QTI::Ignore) {
+    static std::vector<Collider*> OverlapSphere(Scene& s, const Vec3& center, float radius,
+                                                LayerMask mask = {}, QTI q = QTI::Ignore) {
         return PhysicsWorld::Of(s).OverlapSphere(center, radius, mask, q);
     }
     static void IgnoreLayerCollision(Scene& s, int layerA, int layerB, bool ignore = true) {

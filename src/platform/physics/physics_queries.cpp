@@ -19,7 +19,9 @@ constexpr float kFar = 1e5f;
 // A sweep hit this early means the shape already overlapped the collider at its start.
 constexpr btScalar kStartOverlap = 1e-5f;
 
-float Reach(float maxDistance) { return std::clamp(maxDistance, 0.0f, kFar); }
+float Reach(float maxDistance) {
+    return std::clamp(maxDistance, 0.0f, kFar);
+}
 
 struct Filter {
     LayerMask mask;
@@ -39,7 +41,7 @@ RaycastHit MakeHit(Collider& c, const Vec3& point, const Vec3& normal, float dis
 }
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
-public:
+  public:
     RayCallback(const Filter& f, const Vec3& origin, const Vec3& to, bool all)
         : filter_(f), origin_(origin), to_(to), all_(all) {}
 
@@ -68,14 +70,14 @@ public:
     };
     std::vector<Found> hits;
 
-private:
+  private:
     Filter filter_;
     Vec3 origin_, to_;
     bool all_;
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
-public:
+  public:
     explicit SweepCallback(const Filter& f) : filter_(f) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.ObjectMayHit(proxy); }
@@ -99,12 +101,12 @@ public:
     Collider* hit = nullptr;
     Vec3 point{}, normal{};
 
-private:
+  private:
     Filter filter_;
 };
 
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
-public:
+  public:
     OverlapCallback(const Filter& f, const btCollisionObject& probe) : filter_(f), probe_(probe) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.ObjectMayHit(proxy); }
@@ -121,7 +123,7 @@ public:
 
     std::vector<Collider*> found;
 
-private:
+  private:
     Filter filter_;
     const btCollisionObject& probe_;
     std::unordered_set<const Collider*> seen_;
@@ -146,7 +148,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     if (cb.hits.empty()) return false;
     const auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
                                        [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    hit = MakeHit(*best->collider, origin + (to - origin) * best->fraction, best->normal, reach * best->fraction);
+    hit = MakeHit(*best->collider, origin + (to - origin) * best->fraction, best->normal,
+                  reach * best->fraction);
     return true;
 }
 
@@ -166,11 +169,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     const Vec3 to = origin + dir * reach;
     RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, to, true);
     bullet().rayTest(ToBt(origin), ToBt(to), cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    std::sort(cb.hits.begin(), cb.hits.end(),
+              [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     std::unordered_set<const Collider*> seen;
     for (const auto& h : cb.hits) {
         if (!seen.insert(h.collider).second) continue;
-        out.push_back(MakeHit(*h.collider, origin + (to - origin) * h.fraction, h.normal, reach * h.fraction));
+        out.push_back(
+            MakeHit(*h.collider, origin + (to - origin) * h.fraction, h.normal, reach * h.fraction));
     }
     return out;
 }
@@ -180,13 +185,15 @@ bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, L
     return Raycast(from, to - from, hit, glm::length(to - from), mask, triggers);
 }
 
-bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask,
+                            QueryTriggerInteraction triggers) {
     RaycastHit hit;
     return Linecast(from, to, hit, mask, triggers);
 }
 
-bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Quat& rotation, const Vec3& direction,
-                         RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Quat& rotation,
+                         const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                         QueryTriggerInteraction triggers) {
     const Vec3 dir = SafeNormalize(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vec3{} || reach <= 0) return false;

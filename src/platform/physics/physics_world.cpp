@@ -16,14 +16,16 @@ namespace nb {
 
 namespace {
 
-const PhysicsActor* ActorOf(const btCollisionObject& o) { return static_cast<const PhysicsActor*>(o.getUserPointer()); }
+const PhysicsActor* ActorOf(const btCollisionObject& o) {
+    return static_cast<const PhysicsActor*>(o.getUserPointer());
+}
 
 /// Broad phase: pairs that can never matter, whatever happens later (two static objects, a
 /// trigger riding its own body). Everything else that can change at run time (layers, the
 /// layer matrix, kinematic flags) is decided per step by the dispatcher, so no pair is lost
 /// when those change.
 class BroadphaseFilter final : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -36,7 +38,7 @@ public:
 };
 
 class FilteringDispatcher final : public btCollisionDispatcher {
-public:
+  public:
     FilteringDispatcher(btCollisionConfiguration* config, const PhysicsWorld& world)
         : btCollisionDispatcher(config), world_(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -47,7 +49,7 @@ public:
         return btCollisionDispatcher::needsResponse(a, b) && world_.PairAllowed(*a, *b);
     }
 
-private:
+  private:
     const PhysicsWorld& world_;
 };
 
@@ -89,7 +91,9 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
-    : SceneSystem(scene), impl_(std::make_unique<Impl>(*this)), tracker_(std::make_unique<ContactTracker>(*this)) {
+    : SceneSystem(scene),
+      impl_(std::make_unique<Impl>(*this)),
+      tracker_(std::make_unique<ContactTracker>(*this)) {
     layerMatrix_.fill(0xFFFFFFFFu);
     impl_->world.setGravity(ToBt(gravity_));
 }
@@ -103,9 +107,13 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) RemoveBody(*rb, false);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return impl_->world;
+}
 
-std::size_t PhysicsWorld::ColliderCount() const { return liveColliders_; }
+std::size_t PhysicsWorld::ColliderCount() const {
+    return liveColliders_;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity_ = g;
@@ -135,7 +143,9 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayersCollide(a, b);
+}
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
@@ -431,7 +441,8 @@ void PhysicsWorld::ConnectPendingJoints() {
         // Frame: x along the joint axis, y along the secondary axis, at the anchor.
         const Vec3 x = SafeNormalize(j->axis == Vec3{} ? Vec3{1, 0, 0} : j->axis);
         Vec3 y = j->SecondaryAxis() - x * glm::dot(j->SecondaryAxis(), x);
-        if (glm::dot(y, y) < 1e-8f) y = std::abs(x.y) < 0.9f ? Vec3{0, 1, 0} - x * x.y : Vec3{0, 0, 1} - x * x.z;
+        if (glm::dot(y, y) < 1e-8f)
+            y = std::abs(x.y) < 0.9f ? Vec3{0, 1, 0} - x * x.y : Vec3{0, 0, 1} - x * x.z;
         y = glm::normalize(y);
         const Vec3 z = glm::cross(x, y);
         const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
@@ -450,7 +461,9 @@ void PhysicsWorld::ConnectPendingJoints() {
 
 // --- stepping ------------------------------------------------------------------------------------
 
-bool PhysicsWorld::Migrated(Component& c) { return &c.gameObject().scene() != &scene(); }
+bool PhysicsWorld::Migrated(Component& c) {
+    return &c.gameObject().scene() != &scene();
+}
 
 void PhysicsWorld::SyncBody(Rigidbody& rb) {
     const Transform& t = rb.transform();
@@ -529,7 +542,8 @@ void PhysicsWorld::SyncTransforms() {
         }
         if (c->transform().version() == c->seenVersion_) continue;
         Rigidbody* want = c->isTrigger_ && !c->StaticOnly() ? FindBodyFor(*c, nullptr) : nullptr;
-        const bool wrongBody = c->isTrigger_ ? want != c->body_ : (!c->StaticOnly() && FindBodyFor(*c, nullptr));
+        const bool wrongBody =
+            c->isTrigger_ ? want != c->body_ : (!c->StaticOnly() && FindBodyFor(*c, nullptr));
         if (wrongBody || c->transform().lossyScale() != c->builtScale_) {
             rehome.push_back(c);
             continue;
@@ -560,7 +574,8 @@ void PhysicsWorld::SortBodies() {
     std::vector<std::pair<int, Rigidbody*>> keyed;
     keyed.reserve(bodies_.size());
     for (Rigidbody* rb : bodies_) keyed.emplace_back(Depth(rb->transform()), rb);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) bodies_[i] = keyed[i].second;
     bodiesUnsorted_ = false;
 }

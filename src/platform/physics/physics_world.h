@@ -15,6 +15,9 @@
 // (kinematic is enough) on at least one side; contacts need a dynamic body on one side.
 //
 // Queries sync moved transforms first, so they see poses written since the last step.
+// Layers are read live each step (GameObject::SetLayer needs no call here); a body that sleeps
+// on something notices a layer change when it next wakes, while IgnoreLayerCollision wakes the
+// bodies on the layers it changes.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -36,7 +39,7 @@ class Rigidbody;
 class ContactTracker;
 
 class PhysicsWorld final : public SceneSystem {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     explicit PhysicsWorld(Scene& scene);
@@ -61,11 +64,11 @@ public:
     /// Nearest hit along a ray; `direction` need not be unit length.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                  LayerMask mask = {}, QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity, LayerMask mask = {},
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                 LayerMask mask = {}, QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Every hit along the ray, nearest first, at most one per collider.
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                                       LayerMask mask = {},
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                       float maxDistance = kInfinity, LayerMask mask = {},
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Nearest hit on the segment from `from` to `to`.
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask = {},
@@ -78,8 +81,8 @@ public:
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Sweeps a capsule whose cap centres are `point1` and `point2`; colliders it overlaps at
     /// the start are not reported.
-    bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, RaycastHit& hit,
-                     float maxDistance = kInfinity, LayerMask mask = {},
+    bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                     RaycastHit& hit, float maxDistance = kInfinity, LayerMask mask = {},
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Colliders touching or inside the sphere, each once.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = {},
@@ -118,7 +121,7 @@ public:
     static Collider* ColliderOf(const btCollisionObject& o, int childIndex);
     float stepDt() const { return lastDt_; }
 
-private:
+  private:
     struct Impl;
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
@@ -134,8 +137,8 @@ private:
     void SortBodies();
     bool Migrated(Component& c);
     void FlushExits();
-    bool Sweep(const btConvexShape& shape, const Vec3& from, const Quat& rotation, const Vec3& direction, RaycastHit& hit,
-               float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+    bool Sweep(const btConvexShape& shape, const Vec3& from, const Quat& rotation, const Vec3& direction,
+               RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
     void DeliverExits(std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& exits);
 
     std::unique_ptr<Impl> impl_;

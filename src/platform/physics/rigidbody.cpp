@@ -28,7 +28,9 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->RemoveBody(*this, false);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(scene()).AddBody(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(scene()).AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (world_) world_->RemoveBody(*this, true);
@@ -71,7 +73,9 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
     SetConstraints(static_cast<RigidbodyConstraints>(freeze ? (bits | rot) : (bits & ~rot)));
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_; }
+Vec3 Rigidbody::velocity() const {
+    return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_;
+}
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!body_) {
@@ -97,8 +101,12 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (glm::dot(w, w) > 0) body_->activate(true);
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 void Rigidbody::SetPosition(const Vec3& p) {
     transform().SetPosition(p);
@@ -112,8 +120,12 @@ void Rigidbody::SetRotation(const Quat& q) {
 
 // Kinematic bodies follow their transform with a velocity derived by the step; dynamic bodies
 // are teleported when the step sees their transform moved.
-void Rigidbody::MovePosition(const Vec3& p) { transform().SetPosition(p); }
-void Rigidbody::MoveRotation(const Quat& q) { transform().SetRotation(q); }
+void Rigidbody::MovePosition(const Vec3& p) {
+    transform().SetPosition(p);
+}
+void Rigidbody::MoveRotation(const Quat& q) {
+    transform().SetRotation(q);
+}
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (isKinematic_) return;
@@ -124,9 +136,15 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     }
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
             break;
@@ -134,14 +152,20 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (isKinematic_ || !body_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Mass-independent: an angular acceleration (per second) or an instant change.
@@ -160,7 +184,9 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) {
+    AddTorque(rotation() * torque, mode);
+}
 
 void Rigidbody::Sleep() {
     if (!body_ || isKinematic_) return;
@@ -207,8 +233,10 @@ void Rigidbody::ApplyFactors() {
     if (!body_) return;
     using C = RigidbodyConstraints;
     auto keep = [this](C flag) { return HasFlag(constraints_, flag) ? btScalar(0) : btScalar(1); };
-    body_->setLinearFactor(btVector3(keep(C::FreezePositionX), keep(C::FreezePositionY), keep(C::FreezePositionZ)));
-    body_->setAngularFactor(btVector3(keep(C::FreezeRotationX), keep(C::FreezeRotationY), keep(C::FreezeRotationZ)));
+    body_->setLinearFactor(
+        btVector3(keep(C::FreezePositionX), keep(C::FreezePositionY), keep(C::FreezePositionZ)));
+    body_->setAngularFactor(
+        btVector3(keep(C::FreezeRotationX), keep(C::FreezeRotationY), keep(C::FreezeRotationZ)));
 }
 
 void Rigidbody::ApplyGravity() {

@@ -97,7 +97,7 @@ class Rigidbody : public Component {
             .Method("WakeUp", &Rigidbody::WakeUp);
     }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
     void ApplyMassProps();

@@ -7,7 +7,9 @@
 namespace nb {
 
 namespace {
-float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float MaxAbs(const Vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 }  // namespace
 
 void SphereCollider::SetRadius(float r) {
@@ -15,7 +17,9 @@ void SphereCollider::SetRadius(float r) {
     ShapeChanged();
 }
 
-float SphereCollider::WorldRadius() const { return radius_ * MaxAbs(transform().lossyScale()); }
+float SphereCollider::WorldRadius() const {
+    return radius_ * MaxAbs(transform().lossyScale());
+}
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vec3& scale) {
     return std::make_unique<btSphereShape>(std::max(1e-4f, radius_ * MaxAbs(scale)));

@@ -17,11 +17,11 @@ class SphereCollider : public Collider {
         t.Inherit<Collider>().Field("radius", &SphereCollider::radius_);
     }
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale) override;
     Bounds LocalBounds() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 

@@ -12,7 +12,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 /// A 30 x 30 m yard: a wall across the middle with gaps at both ends, and a closed pen.
 class NavTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Scene& scene() { return engine.activeScene(); }
     NavMeshSystem& nav() { return NavMeshSystem::Of(scene()); }
@@ -107,7 +107,8 @@ TEST_F(NavTest, unreachable_destination_goes_to_the_nearest_point_without_crossi
         engine.Frame(kFrame);
         ASSERT_FALSE(pen.Contains(a->transform().position())) << "walked into the closed pen at frame " << i;
     }
-    EXPECT_LT(glm::distance(a->transform().position(), a->destination()), 0.1f) << "waits at the closest reachable point";
+    EXPECT_LT(glm::distance(a->transform().position(), a->destination()), 0.1f)
+        << "waits at the closest reachable point";
     EXPECT_LT(glm::distance(a->destination(), Vec3{10, 0, 9}), 6.0f);
 }
 

@@ -140,9 +140,10 @@ TEST_F(PhysicsTest, child_colliders_form_one_compound_body) {
     EXPECT_EQ(footBox->attachedRigidbody(), rb);
     Run(150);
     // The lowest point of the pair rests on the ground; the foot moved with its body.
-    EXPECT_NEAR(glm::distance(foot->transform().position(), root->transform().position()), glm::length(Vec3{2, -1, 0}),
-                1e-3f);
-    EXPECT_NEAR(std::min(root->GetComponent<BoxCollider>()->bounds().min.y, footBox->bounds().min.y), 0, 0.03f);
+    EXPECT_NEAR(glm::distance(foot->transform().position(), root->transform().position()),
+                glm::length(Vec3{2, -1, 0}), 1e-3f);
+    EXPECT_NEAR(std::min(root->GetComponent<BoxCollider>()->bounds().min.y, footBox->bounds().min.y), 0,
+                0.03f);
     // Removing the body leaves the shapes behind as static colliders.
     engine.Destroy(rb);
     engine.Frame(kStep);
@@ -203,7 +204,8 @@ TEST_F(PhysicsTest, hinge_joint_holds_a_chain_and_ragdoll_switches_kinematic) {
     EXPECT_NEAR(glm::distance(upper->transform().TransformPoint({0, -0.5f, 0}),
                               lower->transform().TransformPoint({0, 0.5f, 0})),
                 0, 0.03f);
-    EXPECT_GT(glm::length(lower->velocity()) + glm::length(lower->position() - Vec3{0, 4, 0}), 0.1f) << "it moved";
+    EXPECT_GT(glm::length(lower->velocity()) + glm::length(lower->position() - Vec3{0, 4, 0}), 0.1f)
+        << "it moved";
     // Destroying a joined body drops the joint; the other body falls free.
     engine.Destroy(&upper->gameObject());
     Run(30);

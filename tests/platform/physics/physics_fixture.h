@@ -15,7 +15,7 @@ constexpr float kStep = 0.02f;  // one fixed step per frame
 
 /// What one contact event said, copied out of the hook (the Collision is only valid in it).
 struct Heard {
-    std::string what;  // "enter", "trigger-enter", "trigger-stay", "trigger-exit"
+    std::string what;   // "enter", "trigger-enter", "trigger-stay", "trigger-exit"
     std::string other;  // object name of the other side (collision: the object carrying the other body)
     nb::Collider* thisCollider = nullptr;
     nb::Collider* otherCollider = nullptr;
@@ -33,7 +33,8 @@ class Recorder : public nb::Component {
     std::vector<Heard>* sink = nullptr;
 
     void OnCollisionEnter(const nb::Collision& c) override {
-        Heard h{"enter", c.gameObject->name(), nullptr, c.collider, c.relativeVelocity, {}, c.contacts.size()};
+        Heard h{"enter", c.gameObject->name(), nullptr, c.collider, c.relativeVelocity,
+                {},      c.contacts.size()};
         if (!c.contacts.empty()) {
             h.thisCollider = c.contacts[0].thisCollider;
             h.otherCollider = c.contacts[0].otherCollider;
@@ -43,9 +44,15 @@ class Recorder : public nb::Component {
         if (destroySelfOnContact) engine().Destroy(&gameObject());
         if (destroyOtherOnContact) engine().Destroy(c.gameObject);
     }
-    void OnTriggerEnter(nb::Collider& other) override { Note({"trigger-enter", other.gameObject().name(), nullptr, &other}); }
-    void OnTriggerStay(nb::Collider& other) override { Note({"trigger-stay", other.gameObject().name(), nullptr, &other}); }
-    void OnTriggerExit(nb::Collider& other) override { Note({"trigger-exit", other.gameObject().name(), nullptr, &other}); }
+    void OnTriggerEnter(nb::Collider& other) override {
+        Note({"trigger-enter", other.gameObject().name(), nullptr, &other});
+    }
+    void OnTriggerStay(nb::Collider& other) override {
+        Note({"trigger-stay", other.gameObject().name(), nullptr, &other});
+    }
+    void OnTriggerExit(nb::Collider& other) override {
+        Note({"trigger-exit", other.gameObject().name(), nullptr, &other});
+    }
     void Note(const Heard& h) {
         heard.push_back(h);
         if (sink) sink->push_back(h);
@@ -60,7 +67,7 @@ class Recorder : public nb::Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     nb::Engine engine;
     nb::Scene& scene() { return engine.activeScene(); }
     nb::PhysicsWorld& world() { return nb::PhysicsWorld::Of(scene()); }

@@ -20,7 +20,7 @@ struct CastCase {
 };
 
 class CastTest : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
         StaticBox("Wall", {0, 1, 5}, {10, 2, 1}, 9);
@@ -40,20 +40,73 @@ TEST_F(CastTest, casts_report_nearest_hit_with_masks_and_triggers) {
         {"ray down hits ground", Cast::Ray, {0, 3, -3}, {0, -1, 0}, 10, all, ignore, "Ground", 3},
         {"ray skips trigger by default", Cast::Ray, {0, 1, -3}, {0, 0, 1}, 20, all, ignore, "Wall", 7.5f},
         {"ray reports trigger when asked", Cast::Ray, {0, 1, -3}, {0, 0, 1}, 20, all, collide, "Water", 4.9f},
-        {"mask without the wall's layer misses", Cast::Ray, {0, 1, -3}, {0, 0, 1}, 20, LayerMask::Only(0), ignore, "", 0},
-        {"mask with only the wall's layer skips the trigger on layer 0", Cast::Ray, {0, 1, -3}, {0, 0, 1}, 20,
-         LayerMask::Only(9), collide, "Wall", 7.5f},
+        {"mask without the wall's layer misses",
+         Cast::Ray,
+         {0, 1, -3},
+         {0, 0, 1},
+         20,
+         LayerMask::Only(0),
+         ignore,
+         "",
+         0},
+        {"mask with only the wall's layer skips the trigger on layer 0",
+         Cast::Ray,
+         {0, 1, -3},
+         {0, 0, 1},
+         20,
+         LayerMask::Only(9),
+         collide,
+         "Wall",
+         7.5f},
         {"ray shorter than the gap misses", Cast::Ray, {0, 1, -3}, {0, 0, 1}, 7, all, ignore, "", 0},
-        {"ray from inside a capsule ignores it", Cast::Ray, {3, 1, 0}, {0, -1, 0}, 2, all, ignore, "Ground", 1},
+        {"ray from inside a capsule ignores it",
+         Cast::Ray,
+         {3, 1, 0},
+         {0, -1, 0},
+         2,
+         all,
+         ignore,
+         "Ground",
+         1},
         {"ray hits a body's shape", Cast::Ray, {3, 1, -3}, {0, 0, 1}, 10, all, ignore, "Hero", 2.5f},
         {"unnormalised direction is fine", Cast::Ray, {0, 3, -3}, {0, -7, 0}, 10, all, ignore, "Ground", 3},
-        {"line cast to a point past the wall", Cast::Line, {0, 1, -3}, {0, 1, 10}, 0, all, ignore, "Wall", 7.5f},
+        {"line cast to a point past the wall",
+         Cast::Line,
+         {0, 1, -3},
+         {0, 1, 10},
+         0,
+         all,
+         ignore,
+         "Wall",
+         7.5f},
         {"line cast ending short misses", Cast::Line, {0, 1, -3}, {0, 1, 4}, 0, all, ignore, "", 0},
-        {"sphere cast stops a radius early", Cast::Sphere, {0, 1, -3}, {0, 0, 1}, 20, all, ignore, "Wall", 7.3f},
-        {"sphere cast starting inside the caster ignores it", Cast::Sphere, {3, 1, 0}, {0, 0, 1}, 20, all, ignore,
-         "Wall", 4.3f},
-        {"sphere cast on the wall's layer only", Cast::Sphere, {0, 1, -3}, {0, 0, 1}, 20, LayerMask::Only(0), ignore,
-         "", 0},
+        {"sphere cast stops a radius early",
+         Cast::Sphere,
+         {0, 1, -3},
+         {0, 0, 1},
+         20,
+         all,
+         ignore,
+         "Wall",
+         7.3f},
+        {"sphere cast starting inside the caster ignores it",
+         Cast::Sphere,
+         {3, 1, 0},
+         {0, 0, 1},
+         20,
+         all,
+         ignore,
+         "Wall",
+         4.3f},
+        {"sphere cast on the wall's layer only",
+         Cast::Sphere,
+         {0, 1, -3},
+         {0, 0, 1},
+         20,
+         LayerMask::Only(0),
+         ignore,
+         "",
+         0},
         {"capsule cast forward", Cast::Capsule, {0, 0.6f, -3}, {0, 0, 1}, 20, all, ignore, "Wall", 7.1f},
         {"capsule cast down", Cast::Capsule, {-5, 3, -3}, {0, -1, 0}, 10, all, ignore, "Ground", 2.6f},
         {"capsule cast too short", Cast::Capsule, {-5, 3, -3}, {0, -1, 0}, 2, all, ignore, "", 0},
@@ -63,14 +116,18 @@ TEST_F(CastTest, casts_report_nearest_hit_with_masks_and_triggers) {
         RaycastHit hit;
         bool got = false;
         switch (c.kind) {
-            case Cast::Ray: got = world().Raycast(c.origin, c.direction, hit, c.distance, c.mask, c.triggers); break;
-            case Cast::Line: got = world().Linecast(c.origin, c.direction, hit, c.mask, c.triggers); break;
+            case Cast::Ray:
+                got = world().Raycast(c.origin, c.direction, hit, c.distance, c.mask, c.triggers);
+                break;
+            case Cast::Line:
+                got = world().Linecast(c.origin, c.direction, hit, c.mask, c.triggers);
+                break;
             case Cast::Sphere:
                 got = world().SphereCast(c.origin, 0.2f, c.direction, hit, c.distance, c.mask, c.triggers);
                 break;
             case Cast::Capsule:
-                got = world().CapsuleCast(c.origin, c.origin + Vec3{0, 0.8f, 0}, 0.4f, c.direction, hit, c.distance,
-                                          c.mask, c.triggers);
+                got = world().CapsuleCast(c.origin, c.origin + Vec3{0, 0.8f, 0}, 0.4f, c.direction, hit,
+                                          c.distance, c.mask, c.triggers);
                 break;
         }
         if (std::string(c.expectHit).empty()) {
@@ -118,7 +175,8 @@ TEST_F(CastTest, raycast_all_lists_hits_nearest_first_and_overlap_finds_touching
     EXPECT_EQ(names(world().OverlapSphere({0, 1, 2}, 0.5f)), std::vector<std::string>{});
     EXPECT_EQ(names(world().OverlapSphere({0, 1, 2}, 0.5f, {}, QueryTriggerInteraction::Collide)),
               (std::vector<std::string>{"Water"}));
-    EXPECT_EQ(names(world().OverlapSphere({3, 0.1f, 0}, 0.3f, LayerMask::Only(9))), std::vector<std::string>{});
+    EXPECT_EQ(names(world().OverlapSphere({3, 0.1f, 0}, 0.3f, LayerMask::Only(9))),
+              std::vector<std::string>{});
 }
 
 TEST_F(CastTest, queries_see_transforms_moved_since_the_last_step) {
