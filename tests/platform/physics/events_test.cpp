@@ -157,6 +157,30 @@ TEST_F(PhysicsTest, disabling_or_destroying_a_collider_inside_a_trigger_sends_th
     EXPECT_EQ(zoneEar->Count("trigger-enter", "A"), 2) << "re-enabled inside: a new enter";
 }
 
+TEST_F(PhysicsTest, a_trigger_on_a_child_of_a_body_tells_the_child_and_the_body) {
+    BoxCollider* wall = StaticBox("Wall", {3, 0, 0}, {1, 4, 4});
+    GameObject* civilian = Object("Civilian", {0, 0, 0});
+    civilian->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+    auto* body = civilian->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* rootEar = civilian->AddComponent<Recorder>();
+    GameObject* sense = Object("Sense", {}, &civilian->transform());
+    auto* sphere = sense->AddComponent<SphereCollider>();
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(1);
+    auto* senseEar = sense->AddComponent<Recorder>();
+    auto* wallEar = wall->gameObject().AddComponent<Recorder>();
+    EXPECT_EQ(sphere->attachedRigidbody(), body);
+    Run(2);
+    EXPECT_TRUE(rootEar->heard.empty());
+    body->MovePosition({1.8f, 0, 0});  // the sphere now reaches into the wall, the box does not
+    Run(2);
+    EXPECT_EQ(senseEar->Count("trigger-enter", "Wall"), 1);
+    EXPECT_EQ(rootEar->Count("trigger-enter", "Wall"), 1);
+    EXPECT_EQ(wallEar->Count("trigger-enter", "Sense"), 1);
+    EXPECT_EQ(rootEar->Count("enter"), 0) << "a kinematic body does not touch static walls";
+}
+
 TEST_F(PhysicsTest, static_collider_in_a_static_trigger_reports_nothing) {
     StaticBox("Zone", {0, 0, 0}, {4, 4, 4})->SetIsTrigger(true);
     BoxCollider* rock = StaticBox("Rock", {0, 0, 0}, {1, 1, 1});
