@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "level/level_types.h"
 #include "level/spinner.h"
 #include "player/hero_ctrl.h"
 
@@ -10,6 +11,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
     RegisterPlayerTypes(engine.types());
+    RegisterLevelTypes(engine.types());
 }
 
 nb::GameHooks GameHooksForNightblade() {
