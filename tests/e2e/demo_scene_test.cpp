@@ -1,6 +1,8 @@
 // The demo scene through the real app set-up: loads, runs, renders offscreen and captures.
 #include <gtest/gtest.h>
 
+#include "platform/render/gl_fixture.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@ TEST(DemoScene, loads_runs_and_renders_a_lit_frame) {
     o.seed = 3;
     const auto prefs = TempFile("prefs.db");
     auto engine = CreateEngine(o, GameHooksForNightblade(), prefs);
+    nb::test::PinSoftwareGlDriver();
     Renderer* renderer = CreateHeadlessGraphics(*engine, 320, 180);
     ASSERT_NE(renderer, nullptr) << "offscreen GL context";
     ASSERT_TRUE(engine->LoadSceneNow("Demo"));

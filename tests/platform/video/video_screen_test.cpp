@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/gl_fixture.h"
+
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/image.h"
@@ -54,6 +56,7 @@ TEST(VideoScreen, a_touch_cancels_and_a_missing_file_finishes_at_once) {
 
 TEST(VideoScreen, frames_reach_the_image_when_a_renderer_exists) {
     Engine engine;
+    nb::test::PinSoftwareGlDriver();
     if (!CreateHeadlessGraphics(engine, 160, 90)) GTEST_SKIP() << "no offscreen GL context";
     VideoScreen* screen = MakeScreen(engine);
     for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60);
