@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
@@ -235,6 +236,46 @@ INSTANTIATE_TEST_SUITE_P(
         WeaponCase{"no stars in level 1: box stays, throw goes", W::None, 1, 5, 0, true, false, true, false, true},
         WeaponCase{"no stars in level 2: throw stays", W::None, 2, 5, 0, true, true, true, false, true},
         WeaponCase{"rifle leaves the buttons as they were", W::Rifle, 3, 5, 5, false, false, false, false, false}));
+
+TEST_F(HudTest, button_pictures_follow_the_drawn_weapon) {
+    const auto pictures = [](const char* name, int n) {
+        std::vector<HUD::Sprite> out;
+        for (int i = 0; i < n; ++i) out.push_back({std::make_shared<Texture>(), name + std::to_string(i)});
+        return out;
+    };
+    hud->weaponSprites = pictures("weapon", 3);
+    hud->movesSprites = pictures("move", 5);
+    for (const Ref<Button>* b : {&hud->punchBtn, &hud->kickBtn, &hud->selectWeaponBtn})
+        (*b)->targetGraphic = (*b)->gameObject().AddComponent<Image>();
+    GameObject* hero = engine.activeScene().CreateObject("Hero");
+    HeroCtrl* player = hero->AddComponent<HeroCtrl>();
+    hud->mPlayerConroller = player;
+
+    struct Case {
+        W weapon;
+        const char *punch, *kick, *select;
+    };
+    // The bow leaves the kick picture as the sword set it.
+    const Case cases[] = {{W::None, "move4", "move3", "weapon0"},
+                          {W::Sword, "move0", "move1", "weapon1"},
+                          {W::Bow, "move2", "move1", "weapon2"},
+                          {W::Pistol, "move2", "move1", "weapon2"},
+                          {W::None, "move4", "move3", "weapon0"}};
+    for (const Case& c : cases) {
+        player->weaponState = c.weapon;
+        hud->weaponSelected();
+        SCOPED_TRACE(static_cast<int>(c.weapon));
+        EXPECT_EQ(hud->punchBtn->image()->sprite.path, c.punch);
+        EXPECT_EQ(hud->kickBtn->image()->sprite.path, c.kick);
+        EXPECT_EQ(hud->selectWeaponBtn->image()->sprite.path, c.select);
+    }
+    // A picture array shorter than the data model asks for leaves the picture as it was.
+    hud->movesSprites.resize(2);
+    player->weaponState = W::Bow;
+    hud->weaponSelected();
+    EXPECT_EQ(hud->punchBtn->image()->sprite.path, "move4");
+    EXPECT_EQ(hud->selectWeaponBtn->image()->sprite.path, "weapon2");
+}
 
 TEST_F(HudTest, weapon_change_on_a_canvas_without_widgets_is_harmless) {
     GameObject* bare = engine.activeScene().CreateObject("BareHUD");
