@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 namespace nb {
@@ -9,6 +10,7 @@ namespace nb {
 void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& t) {
     t.Field("clip", &ClipPlayer::clip)
         .Field("clips", &ClipPlayer::clips)
+        .Field("clipSet", &ClipPlayer::clipSet)
         .Field("playAutomatically", &ClipPlayer::playAutomatically)
         .Field("wrapModes", &ClipPlayer::wrapModes)
         .Field("updateMode", static_cast<AnimatorUpdateMode ClipPlayer::*>(&ClipPlayer::updateMode));
@@ -39,6 +41,19 @@ void ClipPlayer::Build() const {
     };
     add(clip);
     for (const auto& c : clips) add(c);
+    if (!clipSet.empty()) {
+        AssetCache& cache = engine().assets();
+        const std::filesystem::path dir = cache.Resolve(clipSet);  // refuses paths leaving the assets
+        std::error_code ec;
+        std::vector<std::string> names;
+        if (!dir.empty())
+            for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+                if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().filename().string());
+        if (dir.empty() || ec || names.empty())
+            Log::Warning(fmt::format("{}: clip set '{}' holds no clips", DescribeComponent(*this), clipSet));
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) add(cache.Load<AnimationClip>(clipSet + "/" + n));
+    }
 }
 
 void ClipPlayer::BindPose() {

@@ -52,6 +52,8 @@ public:
     /// Played when the object becomes active, if `playAutomatically`.
     Asset<AnimationClip> clip;
     std::vector<Asset<AnimationClip>> clips;
+    /// A folder of clips (every .json file in it, by name), e.g. "clips/guard"; added to `clips`.
+    std::string clipSet;
     bool playAutomatically = true;
     std::vector<ClipWrap> wrapModes;
 
