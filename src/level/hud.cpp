@@ -43,7 +43,8 @@ void HUD::Describe(nb::TypeBuilder<HUD>& t) {
         .Method("HideControls", &HUD::HideControls);
 }
 
-void HUD::SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites, std::size_t index) {
+void HUD::SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,
+                     std::size_t index) {
     nb::Button* b = button.Get();
     if (!b || index >= sprites.size() || !sprites[index]) return;
     if (nb::Image* image = b->image()) image->sprite = sprites[index];
@@ -102,7 +103,8 @@ void HUD::weaponSelected() {
             // An empty quiver hides the shot button only in the first level.
             if (player.maxArrowContains <= 0 && GameConstants::currentLevel <= 0) SetShown(punchBtn, false);
             break;
-        default: break;
+        default:
+            break;
     }
 
     const bool throwShown = IsShown(throwBtn);

@@ -94,10 +94,11 @@ class HUD : public nb::Component {
 
     static void Describe(nb::TypeBuilder<HUD>& t);
 
-private:
+  private:
     /// Sets a button's picture; an unassigned button, a picture index past the end of its
     /// array or a button without an image is skipped.
-    static void SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites, std::size_t index);
+    static void SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,
+                           std::size_t index);
     static void SetShown(const nb::Ref<nb::Button>& button, bool shown);
     static bool IsShown(const nb::Ref<nb::Button>& button);
     /// The box around a counter label (the label's parent object), or nullptr.
@@ -107,9 +108,12 @@ private:
 template <>
 struct nb::EnumNames<HUD::GP_Menus> {
     static std::vector<std::pair<std::string_view, HUD::GP_Menus>> Get() {
-        return {{"GamePlayHUD", HUD::GP_Menus::GamePlayHUD}, {"LevelCompleted", HUD::GP_Menus::LevelCompleted},
-                {"LevelFaided", HUD::GP_Menus::LevelFaided},   {"LevelPaused", HUD::GP_Menus::LevelPaused},
-                {"LevelObjective", HUD::GP_Menus::LevelObjective}, {"RateUs", HUD::GP_Menus::RateUs},
+        return {{"GamePlayHUD", HUD::GP_Menus::GamePlayHUD},
+                {"LevelCompleted", HUD::GP_Menus::LevelCompleted},
+                {"LevelFaided", HUD::GP_Menus::LevelFaided},
+                {"LevelPaused", HUD::GP_Menus::LevelPaused},
+                {"LevelObjective", HUD::GP_Menus::LevelObjective},
+                {"RateUs", HUD::GP_Menus::RateUs},
                 {"Challenge", HUD::GP_Menus::Challenge}};
     }
 };

@@ -31,7 +31,11 @@ void MiniMapIcons::Populate(nb::SpriteBatch& batch, const nb::UiDrawContext&) {
         const nb::Vec2 left = screen(at - fwd * s * 0.8f + side * s * 0.8f);
         const nb::Vec2 notch = screen(at - fwd * s * 0.3f);
         const nb::Vec2 right = screen(at - fwd * s * 0.8f - side * s * 0.8f);
-        batch.Triangles({{tip, {0.5f, 1}, c}, {left, {0, 0}, c}, {notch, {0.5f, 0.3f}, c},
-                         {tip, {0.5f, 1}, c}, {notch, {0.5f, 0.3f}, c}, {right, {1, 0}, c}});
+        batch.Triangles({{tip, {0.5f, 1}, c},
+                         {left, {0, 0}, c},
+                         {notch, {0.5f, 0.3f}, c},
+                         {tip, {0.5f, 1}, c},
+                         {notch, {0.5f, 0.3f}, c},
+                         {right, {1, 0}, c}});
     }
 }

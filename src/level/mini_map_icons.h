@@ -11,7 +11,7 @@ class MiniMap;
 class MiniMapIcons : public nb::Graphic {
     NB_COMPONENT(MiniMapIcons)
 
-public:
+  public:
     MiniMapIcons() { raycastTarget = false; }
 
     /// The map whose layout is drawn; the nearest MiniMap above this object when unset.

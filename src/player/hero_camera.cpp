@@ -20,7 +20,9 @@ constexpr float kOtherFov = 70;
 // How fast the hero swings round to the camera's yaw when he starts moving out of orbit.
 constexpr float kOrbitReturnRate = 35;
 
-float Yaw(const Quat& q) { return nb::EulerAngles(q).y; }
+float Yaw(const Quat& q) {
+    return nb::EulerAngles(q).y;
+}
 }  // namespace
 
 void HeroCamera::Describe(nb::TypeBuilder<HeroCamera>& t) {
@@ -111,9 +113,15 @@ void HeroCamera::LateUpdate() {
     }
 
     switch (camState) {
-        case CameraState::FirstPerson: FirstPersonUpdate(); break;
-        case CameraState::ThirdPerson: ThirdPersonUpdate(); break;
-        case CameraState::Orbit: OrbitUpdate(); break;
+        case CameraState::FirstPerson:
+            FirstPersonUpdate();
+            break;
+        case CameraState::ThirdPerson:
+            ThirdPersonUpdate();
+            break;
+        case CameraState::Orbit:
+            OrbitUpdate();
+            break;
     }
 }
 
@@ -223,7 +231,8 @@ void HeroCamera::FirstPersonUpdate() {
 
     // Placed along the camera's axes as they were before this frame's rotation.
     nb::Transform& c = cam->transform();
-    const Vec3 position = headBone->transform().position() - c.forward() * desDist + c.up() * (heroHeight / 4);
+    const Vec3 position =
+        headBone->transform().position() - c.forward() * desDist + c.up() * (heroHeight / 4);
     AddPitch(TouchPadValue().y);
 
     nb::Transform& h = hero->transform();
@@ -232,4 +241,6 @@ void HeroCamera::FirstPersonUpdate() {
     c.SetPositionAndRotation(position, rotation);
 }
 
-void RegisterHeroCameraTypes(nb::TypeRegistry& registry) { registry.Register<HeroCamera>(); }
+void RegisterHeroCameraTypes(nb::TypeRegistry& registry) {
+    registry.Register<HeroCamera>();
+}

@@ -87,7 +87,7 @@ class HeroCamera : public nb::Component {
 
     static void Describe(nb::TypeBuilder<HeroCamera>& t);
 
-private:
+  private:
     void SetFieldOfView(float fov);
     void IdleOrbit();
     void ThirdPersonUpdate();

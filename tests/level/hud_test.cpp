@@ -89,7 +89,8 @@ TEST_F(HudTest, prefab_keeps_the_child_layout_the_code_addresses_by_index) {
     EXPECT_EQ(mapCam->targetTexture, "MiniMap");
     EXPECT_TRUE(mapCam->orthographic);
     EXPECT_NE(mapCam->gameObject().tag(), "MainCamera");
-    for (const Ref<Button>* b : {&hud->punchBtn, &hud->kickBtn, &hud->throwBtn, &hud->selectWeaponBtn, &hud->climbBtn})
+    for (const Ref<Button>* b :
+         {&hud->punchBtn, &hud->kickBtn, &hud->throwBtn, &hud->selectWeaponBtn, &hud->climbBtn})
         EXPECT_TRUE(*b);
     EXPECT_FALSE(hud->climbBtn->gameObject().activeSelf()) << "the climb button waits for a climbable spot";
 }
@@ -114,7 +115,8 @@ TEST_F(HudTest, controls_sit_where_thumbs_expect_them) {
         EXPECT_GT(c.x, 640) << b << " is on the right half";
     }
     // No two action buttons overlap (a thumb on one never presses another).
-    const char* cluster[] = {"JumpButton", "PunchButton", "KickButton", "ThrowButton", "SelectWeaponButton", "ClimbButton"};
+    const char* cluster[] = {"JumpButton",  "PunchButton",        "KickButton",
+                             "ThrowButton", "SelectWeaponButton", "ClimbButton"};
     for (std::size_t i = 0; i < std::size(cluster); ++i)
         for (std::size_t j = i + 1; j < std::size(cluster); ++j) {
             const char* a = cluster[i];
@@ -136,9 +138,12 @@ TEST_F(HudTest, each_button_answers_its_control_name_for_a_touch_at_its_position
         Vec2 at;  // where a thumb lands on a 1280 x 720 screen
     };
     const Case cases[] = {
-        {"JumpButton", "Jump", {1170, 110}},          {"PunchButton", "Punch", {995, 85}},
-        {"KickButton", "Kick", {1160, 290}},          {"ThrowButton", "Throw", {1015, 245}},
-        {"SelectWeaponButton", "SelectWeapon", {860, 75}}, {"ClimbButton", "Climb", {860, 200}},
+        {"JumpButton", "Jump", {1170, 110}},
+        {"PunchButton", "Punch", {995, 85}},
+        {"KickButton", "Kick", {1160, 290}},
+        {"ThrowButton", "Throw", {1015, 245}},
+        {"SelectWeaponButton", "SelectWeapon", {860, 75}},
+        {"ClimbButton", "Climb", {860, 200}},
         {"CamControlButton", "CamControl", {990, 645}},
     };
     const char* all[] = {"Jump", "Punch", "Kick", "SelectWeapon", "Climb", "Throw", "CamControl"};
@@ -147,7 +152,8 @@ TEST_F(HudTest, each_button_answers_its_control_name_for_a_touch_at_its_position
         SCOPED_TRACE(c.widget);
         EXPECT_LT(glm::distance(CentreOf(std::string("ControlsLayer/") + c.widget), c.at), 1.0f);
         Frame({InputEvent::Touch(T::TouchDown, finger, c.at)});
-        for (const char* name : all) EXPECT_EQ(kit().GetButtonDown(name), std::string(name) == c.control) << name;
+        for (const char* name : all)
+            EXPECT_EQ(kit().GetButtonDown(name), std::string(name) == c.control) << name;
         EXPECT_EQ(hud->touchPad->value(), Vec2(0, 0)) << "a button press is not a camera drag";
         Frame({InputEvent::Touch(T::TouchMove, finger, c.at + Vec2(4, 3))});
         EXPECT_FALSE(kit().GetButtonDown(c.control));
@@ -163,7 +169,8 @@ TEST_F(HudTest, stick_pad_and_a_button_answer_together_for_three_fingers) {
     const Vec2 stick = CentreOf("ControlsLayer/MoveStick");
     Frame({InputEvent::Touch(T::TouchDown, 1, stick), InputEvent::Touch(T::TouchDown, 2, {800, 450}),
            InputEvent::Touch(T::TouchDown, 3, {1170, 110})});
-    Frame({InputEvent::Touch(T::TouchMove, 1, stick + Vec2(0, 130)), InputEvent::Touch(T::TouchMove, 2, {850, 430})});
+    Frame({InputEvent::Touch(T::TouchMove, 1, stick + Vec2(0, 130)),
+           InputEvent::Touch(T::TouchMove, 2, {850, 430})});
     EXPECT_NEAR(hud->leftStick->GetAxis("Vertical"), 1, 1e-3f);
     EXPECT_NEAR(hud->leftStick->GetAxis("Horizontal"), 0, 1e-3f);
     EXPECT_NEAR(hud->touchPad->horizontal(), 50 * hud->touchPad->sensitivity, 1e-4f);
@@ -200,7 +207,8 @@ TEST_P(HudWeaponTest, weapon_change_shows_the_buttons_of_the_drawn_weapon) {
     };
     hud->arrowCounter = counter("ArrowCounterBox", "ArrowCounterText");
     hud->surrikenCounter = counter("StarCounterBox", "StarCounterText");
-    hud->weaponSwitchBtn = engine.activeScene().CreateObject("WeaponSwitchButton", controls)->AddComponent<Button>();
+    hud->weaponSwitchBtn =
+        engine.activeScene().CreateObject("WeaponSwitchButton", controls)->AddComponent<Button>();
     hud->punchBtn->interactable = false;
     hud->HideControls();
 
@@ -225,17 +233,23 @@ TEST_P(HudWeaponTest, weapon_change_shows_the_buttons_of_the_drawn_weapon) {
 }
 
 using W = HeroCtrl::WeaponState;
-INSTANTIATE_TEST_SUITE_P(
-    Weapons, HudWeaponTest,
-    ::testing::Values(
-        WeaponCase{"bare hands", W::None, 3, 5, 5, true, true, true, false, true},
-        WeaponCase{"sword hides the throw button and the star box", W::Sword, 3, 5, 5, true, false, true, false, false},
-        WeaponCase{"bow hides kick and throw, shows the quiver", W::Bow, 3, 5, 5, false, false, true, true, false},
-        WeaponCase{"empty bow in the first level hides the shot", W::Bow, 0, 0, 5, false, false, false, true, false},
-        WeaponCase{"empty bow later keeps the shot", W::Bow, 2, 0, 5, false, false, true, true, false},
-        WeaponCase{"no stars in level 1: box stays, throw goes", W::None, 1, 5, 0, true, false, true, false, true},
-        WeaponCase{"no stars in level 2: throw stays", W::None, 2, 5, 0, true, true, true, false, true},
-        WeaponCase{"rifle leaves the buttons as they were", W::Rifle, 3, 5, 5, false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(Weapons, HudWeaponTest,
+                         ::testing::Values(WeaponCase{"bare hands", W::None, 3, 5, 5, true, true, true, false,
+                                                      true},
+                                           WeaponCase{"sword hides the throw button and the star box",
+                                                      W::Sword, 3, 5, 5, true, false, true, false, false},
+                                           WeaponCase{"bow hides kick and throw, shows the quiver", W::Bow, 3,
+                                                      5, 5, false, false, true, true, false},
+                                           WeaponCase{"empty bow in the first level hides the shot", W::Bow,
+                                                      0, 0, 5, false, false, false, true, false},
+                                           WeaponCase{"empty bow later keeps the shot", W::Bow, 2, 0, 5,
+                                                      false, false, true, true, false},
+                                           WeaponCase{"no stars in level 1: box stays, throw goes", W::None,
+                                                      1, 5, 0, true, false, true, false, true},
+                                           WeaponCase{"no stars in level 2: throw stays", W::None, 2, 5, 0,
+                                                      true, true, true, false, true},
+                                           WeaponCase{"rifle leaves the buttons as they were", W::Rifle, 3, 5,
+                                                      5, false, false, false, false, false}));
 
 TEST_F(HudTest, button_pictures_follow_the_drawn_weapon) {
     const auto pictures = [](const char* name, int n) {

@@ -127,14 +127,17 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-float AngleDiff(float a, float b) { return std::fabs(DeltaAngle(a, b)); }
+float AngleDiff(float a, float b) {
+    return std::fabs(DeltaAngle(a, b));
+}
 
 TEST(HeroCameraClamp, clamp_angle_wraps_once_then_clamps) {
     struct Case {
         float angle, min, max, want;
     };
-    const Case cases[] = {{-370, -50, 60, -10}, {400, -50, 60, 40}, {100, -50, 60, 60}, {-80, -50, 60, -50},
-                          {20, -50, 60, 20},    {-360, -50, 60, -50}, {-725, -400, 400, -365}};
+    const Case cases[] = {{-370, -50, 60, -10},   {400, -50, 60, 40}, {100, -50, 60, 60},
+                          {-80, -50, 60, -50},    {20, -50, 60, 20},  {-360, -50, 60, -50},
+                          {-725, -400, 400, -365}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(HeroCamera::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
 }
@@ -248,8 +251,8 @@ TEST_F(HeroCameraTest, mode_keys_switch_modes_and_set_the_field_of_view) {
         CS state;
         float fov;
     };
-    for (const Case& c : {Case{KeyCode::Alpha1, CS::FirstPerson, 80}, Case{KeyCode::Alpha3, CS::ThirdPerson, 70},
-                          Case{KeyCode::Alpha2, CS::Orbit, 70}}) {
+    for (const Case& c : {Case{KeyCode::Alpha1, CS::FirstPerson, 80},
+                          Case{KeyCode::Alpha3, CS::ThirdPerson, 70}, Case{KeyCode::Alpha2, CS::Orbit, 70}}) {
         camera->fieldOfView = 60;
         Frame({InputEvent::Key(c.key, true)});
         EXPECT_EQ(rig->camState, c.state);
