@@ -252,15 +252,16 @@ INSTANTIATE_TEST_SUITE_P(Weapons, HudWeaponTest,
                                                       5, false, false, false, false, false}));
 
 TEST_F(HudTest, button_pictures_follow_the_drawn_weapon) {
-    const auto pictures = [](const char* name, int n) {
-        std::vector<HUD::Sprite> out;
-        for (int i = 0; i < n; ++i) out.push_back({std::make_shared<Texture>(), name + std::to_string(i)});
-        return out;
+    ASSERT_EQ(hud->weaponSprites.size(), 3u);
+    ASSERT_EQ(hud->movesSprites.size(), 5u);
+    ASSERT_EQ(hud->mapCamBtnSprites.size(), 2u);
+    const auto picture = [](const Ref<Button>& b) {
+        const Image* image = b->image();
+        return image && image->sprite ? image->sprite.path : std::string("(none)");
     };
-    hud->weaponSprites = pictures("weapon", 3);
-    hud->movesSprites = pictures("move", 5);
-    for (const Ref<Button>* b : {&hud->punchBtn, &hud->kickBtn, &hud->selectWeaponBtn})
-        (*b)->targetGraphic = (*b)->gameObject().AddComponent<Image>();
+    EXPECT_EQ(picture(hud->punchBtn), "ui/icons/punch.png") << "unarmed at start";
+    EXPECT_EQ(picture(hud->kickBtn), "ui/icons/kick.png");
+    EXPECT_EQ(picture(hud->selectWeaponBtn), "ui/icons/weapon_none.png");
     GameObject* hero = engine.activeScene().CreateObject("Hero");
     HeroCtrl* player = hero->AddComponent<HeroCtrl>();
     hud->mPlayerConroller = player;
@@ -269,26 +270,26 @@ TEST_F(HudTest, button_pictures_follow_the_drawn_weapon) {
         W weapon;
         const char *punch, *kick, *select;
     };
-    // The bow leaves the kick picture as the sword set it.
-    const Case cases[] = {{W::None, "move4", "move3", "weapon0"},
-                          {W::Sword, "move0", "move1", "weapon1"},
-                          {W::Bow, "move2", "move1", "weapon2"},
-                          {W::Pistol, "move2", "move1", "weapon2"},
-                          {W::None, "move4", "move3", "weapon0"}};
+    // The bow and the unused weapons leave the kick picture as it was.
+    const Case cases[] = {{W::Sword, "slash", "slash2", "weapon_sword"},
+                          {W::Bow, "shoot", "slash2", "weapon_bow"},
+                          {W::Pistol, "shoot", "slash2", "weapon_bow"},
+                          {W::None, "punch", "kick", "weapon_none"}};
+    const auto icon = [](const char* n) { return std::string("ui/icons/") + n + ".png"; };
     for (const Case& c : cases) {
         player->weaponState = c.weapon;
         hud->weaponSelected();
         SCOPED_TRACE(static_cast<int>(c.weapon));
-        EXPECT_EQ(hud->punchBtn->image()->sprite.path, c.punch);
-        EXPECT_EQ(hud->kickBtn->image()->sprite.path, c.kick);
-        EXPECT_EQ(hud->selectWeaponBtn->image()->sprite.path, c.select);
+        EXPECT_EQ(picture(hud->punchBtn), icon(c.punch));
+        EXPECT_EQ(picture(hud->kickBtn), icon(c.kick));
+        EXPECT_EQ(picture(hud->selectWeaponBtn), icon(c.select));
     }
     // A picture array shorter than the data model asks for leaves the picture as it was.
     hud->movesSprites.resize(2);
     player->weaponState = W::Bow;
     hud->weaponSelected();
-    EXPECT_EQ(hud->punchBtn->image()->sprite.path, "move4");
-    EXPECT_EQ(hud->selectWeaponBtn->image()->sprite.path, "weapon2");
+    EXPECT_EQ(picture(hud->punchBtn), icon("punch"));
+    EXPECT_EQ(picture(hud->selectWeaponBtn), icon("weapon_bow"));
 }
 
 TEST_F(HudTest, weapon_change_on_a_canvas_without_widgets_is_harmless) {
