@@ -68,6 +68,8 @@ FootGoal GaitAnkle(const Skeleton& s, const GaitSpec& g, int foot, float t) {
 
 ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
     const float T = g.cycle;
+    // Short, fast cycles get denser keys: the feet move far between keys.
+    const float fps = T < 0.8f ? std::max(g.fps, 45.0f) : g.fps;
     const float midL = g.stance * 0.5f * T;
     const float w = 2 * kPi / T;
     // The pose without its height: trunk, arms, sway and footholds.
@@ -92,7 +94,7 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
         return p;
     };
     // Hips height: the wanted bob, kept where both legs can still reach their footholds.
-    const int steps = std::max(2, static_cast<int>(std::lround(T * g.fps)));
+    const int steps = std::max(2, static_cast<int>(std::lround(T * fps)));
     std::vector<float> height(static_cast<std::size_t>(steps));
     std::vector<float> limit(static_cast<std::size_t>(steps));
     const float reach = 0.99f * (s.thigh() + s.shin());
@@ -127,7 +129,7 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
     spec.name = g.name;
     spec.length = T;
     spec.loop = true;
-    spec.fps = g.fps;
+    spec.fps = fps;
     spec.pose = [shape, heights, T, steps](float t) {
         Pose p = shape(t);
         const float x = std::fmod(std::fmod(t, T) + T, T) / T * static_cast<float>(steps);

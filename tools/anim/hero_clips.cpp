@@ -973,7 +973,7 @@ ClipSpec Keys(const std::string& name, float length, bool loop, const Keyed& k, 
 }
 
 ClipSpec InPlace(ClipSpec spec) {
-    spec.root = nullptr;
+    spec.writeRoot = false;
     return spec;
 }
 

@@ -67,7 +67,7 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec) {
             curves[static_cast<std::size_t>(b)].rotation.keys.push_back(f.local[static_cast<std::size_t>(b)]);
         }
         curves[Hips].position.keys.push_back(f.hips);
-        if (spec.root) {
+        if (spec.root && spec.writeRoot) {
             const RootPose r = spec.root(spec.length * static_cast<float>(k) / static_cast<float>(steps));
             clip.rootPosition.keys.push_back(r.pos);
             clip.rootYaw.keys.push_back(r.yaw);
@@ -78,7 +78,7 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec) {
         SqueezeLinear(c.position, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
         clip.curves.push_back(std::move(c));
     }
-    if (spec.root) {
+    if (spec.root && spec.writeRoot) {
         SqueezeLinear(clip.rootPosition, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
         SqueezeLinear(clip.rootYaw, [](float a, float b) { return std::abs(a - b); }, 1e-3f);
         bool still = clip.rootPosition.keys.size() == 1 && nb::Distance(clip.rootPosition.keys[0], nb::Vec::zero) < 1e-5f &&

@@ -19,6 +19,8 @@ struct ClipSpec {
     float fps = 30;
     std::function<Pose(float)> pose;
     std::function<RootPose(float)> root;  ///< empty: no root motion
+    /// False for cycles played in place: the root still places the feet, but is not written.
+    bool writeRoot = true;
     std::vector<nb::AnimationEvent> events;
 };
 
