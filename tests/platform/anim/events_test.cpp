@@ -102,3 +102,42 @@ TEST(AnimationEvents, clip_player_fires_events_too) {
     EXPECT_EQ(sink->Count("Mid"), 1);
     EXPECT_EQ(sink->Count("End"), 2);
 }
+
+namespace {
+
+/// A component with animatable fields, like a UI layout's size.
+class Sized : public Component {
+    NB_COMPONENT(Sized)
+public:
+    Vec2 sizeDelta{0, 0};
+    float alpha = 0;
+    static void Describe(TypeBuilder<Sized>& t) { t.Field("sizeDelta", &Sized::sizeDelta).Field("alpha", &Sized::alpha); }
+};
+
+}  // namespace
+
+TEST(ClipTracks, activation_and_property_tracks_drive_objects_and_fields) {
+    Engine engine;
+    auto clip = MakeClip("clip", 1.0f, false);
+    clip->activeTracks.push_back({"Camera", {0, 0.5f}, {true, false}});
+    clip->propertyTracks.push_back({"", "Sized", "sizeDelta", {0, 1}, {{0, 0}, {900, 160}}});
+    clip->propertyTracks.push_back({"Camera", "Sized", "alpha", {0, 1}, {{0}, {1}}});
+    clip->propertyTracks.push_back({"", "Missing", "size", {0, 1}, {{0}, {1}}});
+    PutClip(engine, clip);
+    Animator* a = MakeAnimated(engine, PutController(engine, "c", kOneState));
+    auto* own = a->gameObject().AddComponent<Sized>();
+    GameObject* cam = engine.activeScene().CreateObject("Camera", &a->transform());
+    cam->SetActive(false);
+    auto* camSized = cam->AddComponent<Sized>();
+    LogCapture cap;
+    RunFor(engine, 0.25f, 0.05f);
+    EXPECT_TRUE(cam->activeSelf()) << "switched on from the first frame (inactive targets are found too)";
+    EXPECT_NEAR(own->sizeDelta.x, 225, 0.5f);
+    EXPECT_NEAR(own->sizeDelta.y, 40, 0.5f);
+    EXPECT_NEAR(camSized->alpha, 0.25f, 1e-3f);
+    RunFor(engine, 0.5f, 0.05f);
+    EXPECT_FALSE(cam->activeSelf());
+    RunFor(engine, 0.5f, 0.05f);
+    EXPECT_NEAR(own->sizeDelta.x, 900, 1e-3f);
+    EXPECT_EQ(cap.Count("'Missing.size'"), 1) << "a field that is not there is reported once";
+}
