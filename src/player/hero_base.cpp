@@ -35,24 +35,28 @@ void HeroCtrl::_Base() {
                 PlaySound(kSoundWeaponSelected);
                 return;
             case WeaponState::Sword:
-                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.sword_Hand), RendererOf(weapons.sword_Holster)));
+                StartRoutine(
+                    DrawHolster(0.3f, RendererOf(weapons.sword_Hand), RendererOf(weapons.sword_Holster)));
                 if (nb::GameObject* cover = SwordCover()) ShowRenderer(cover, true);
                 SetBool("Sword", true);
                 baseState = BaseState::Combat;
                 SetSwordColliderEnabled(true);
                 break;
             case WeaponState::Bow:
-                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.bow_Hand), RendererOf(weapons.bow_Holster)));
+                StartRoutine(
+                    DrawHolster(0.3f, RendererOf(weapons.bow_Hand), RendererOf(weapons.bow_Holster)));
                 SetBool("Bow", true);
                 baseState = BaseState::Combat;
                 break;
             case WeaponState::Rifle:
-                StartRoutine(DrawHolster(0.3f, RendererOf(weapons.rifle_Hand), RendererOf(weapons.rifle_Holster)));
+                StartRoutine(
+                    DrawHolster(0.3f, RendererOf(weapons.rifle_Hand), RendererOf(weapons.rifle_Holster)));
                 SetBool("Rifle", true);
                 baseState = BaseState::Combat;
                 break;
             case WeaponState::Pistol:
-                StartRoutine(DrawHolster(0.2f, RendererOf(weapons.pistol_Hand), RendererOf(weapons.pistol_Holster)));
+                StartRoutine(
+                    DrawHolster(0.2f, RendererOf(weapons.pistol_Hand), RendererOf(weapons.pistol_Holster)));
                 SetBool("Pistol", true);
                 baseState = BaseState::Combat;
                 break;
@@ -216,10 +220,12 @@ void HeroCtrl::_Base() {
         SetInteger("RandomM", 3);
         SetBool("StandUp", false);
     }
-    if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !doAtk1) || st.IsName("PunchCombo.Punch2")) {
+    if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !doAtk1) ||
+        st.IsName("PunchCombo.Punch2")) {
         SetBool("Attack1", false);
     }
-    if ((st.IsName("KickCombo.Kick1") && st.normalizedTime > 0.7f && !doAtk2) || st.IsName("KickCombo.Kick2")) {
+    if ((st.IsName("KickCombo.Kick1") && st.normalizedTime > 0.7f && !doAtk2) ||
+        st.IsName("KickCombo.Kick2")) {
         SetBool("Attack2", false);
     }
     if (st.IsTag("Evade")) {
@@ -329,8 +335,8 @@ nb::Routine HeroCtrl::DoubleTap(float tapSpeed, float coolDown) {
     isDoubleTap = false;
 }
 
-nb::Routine HeroCtrl::DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*request, std::string_view evadeBool,
-                                     float dTapSpeed, float coolDown) {
+nb::Routine HeroCtrl::DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*request,
+                                     std::string_view evadeBool, float dTapSpeed, float coolDown) {
     this->*watching = true;
     float t = 0;
     co_await nb::Wait(0.1f);

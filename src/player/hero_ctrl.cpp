@@ -26,7 +26,9 @@ T& Require(T* p, const char* what) {
 
 }  // namespace
 
-HUD* HeroCtrl::getHUD() const { return mHUD.Get(); }
+HUD* HeroCtrl::getHUD() const {
+    return mHUD.Get();
+}
 
 // ---- set-up ------------------------------------------------------------------------------
 
@@ -41,7 +43,8 @@ void HeroCtrl::Start() {
 
     if (a) a->speed = animSpeed;
     if (!rootBone) {
-        nb::Log::Warning("Root Bone not assigned! -  Please assign your character's root bone to the Root Bone field");
+        nb::Log::Warning(
+            "Root Bone not assigned! -  Please assign your character's root bone to the Root Bone field");
     }
     if (a && a->layerCount() >= 2) a->SetLayerWeight(1, 1.0f);
 
@@ -57,8 +60,10 @@ void HeroCtrl::Start() {
     for (nb::Transform* t : GetComponentsInChildren<nb::Transform>(true)) {
         bones.emplace_back(t);
         nb::GameObject& go = t->gameObject();
-        if (auto* body = go.GetComponent<nb::Rigidbody>(); body && body != rb.Get()) body->SetIsKinematic(true);
-        if (auto* shape = go.GetComponent<nb::Collider>(); shape && shape != static_cast<nb::Collider*>(col.Get())) {
+        if (auto* body = go.GetComponent<nb::Rigidbody>(); body && body != rb.Get())
+            body->SetIsKinematic(true);
+        if (auto* shape = go.GetComponent<nb::Collider>();
+            shape && shape != static_cast<nb::Collider*>(col.Get())) {
             shape->SetIsTrigger(true);
         }
     }
@@ -102,12 +107,24 @@ void HeroCtrl::Update() {
     a->SetBool("Grounded", grounded);
 
     switch (baseState) {
-        case BaseState::Base: _Base(); break;
-        case BaseState::Climb: _Climb(); break;
-        case BaseState::Swim: _Swim(); break;
-        case BaseState::Fly: _Fly(); break;
-        case BaseState::PhysX: _PhysX(); break;
-        case BaseState::Combat: _Combat(); break;
+        case BaseState::Base:
+            _Base();
+            break;
+        case BaseState::Climb:
+            _Climb();
+            break;
+        case BaseState::Swim:
+            _Swim();
+            break;
+        case BaseState::Fly:
+            _Fly();
+            break;
+        case BaseState::PhysX:
+            _PhysX();
+            break;
+        case BaseState::Combat:
+            _Combat();
+            break;
     }
 }
 
@@ -162,25 +179,44 @@ void HeroCtrl::LateUpdate() {
             case HeroCamera::CameraState::FirstPerson:
                 rig.ChangeGameControls(HeroCamera::CameraState::ThirdPerson);
                 break;
-            case HeroCamera::CameraState::Orbit: break;
+            case HeroCamera::CameraState::Orbit:
+                break;
         }
     }
 }
 
 // ---- small helpers -------------------------------------------------------------------------
 
-bool HeroCtrl::HasAnimator() const { return a.Get() != nullptr; }
+bool HeroCtrl::HasAnimator() const {
+    return a.Get() != nullptr;
+}
 
-void HeroCtrl::SetBool(std::string_view name, bool value) { a->SetBool(name, value); }
-void HeroCtrl::SetInteger(std::string_view name, int value) { a->SetInteger(name, value); }
-bool HeroCtrl::GetBool(std::string_view name) const { return a->GetBool(name); }
+void HeroCtrl::SetBool(std::string_view name, bool value) {
+    a->SetBool(name, value);
+}
+void HeroCtrl::SetInteger(std::string_view name, int value) {
+    a->SetInteger(name, value);
+}
+bool HeroCtrl::GetBool(std::string_view name) const {
+    return a->GetBool(name);
+}
 
-nb::Vec3 HeroCtrl::Velocity() const { return rb->velocity(); }
-void HeroCtrl::SetVelocity(const nb::Vec3& velocity) { rb->SetVelocity(velocity); }
-bool HeroCtrl::IsKinematic() const { return rb->isKinematic(); }
-bool HeroCtrl::InTransition() const { return a->IsInTransition(0); }
+nb::Vec3 HeroCtrl::Velocity() const {
+    return rb->velocity();
+}
+void HeroCtrl::SetVelocity(const nb::Vec3& velocity) {
+    rb->SetVelocity(velocity);
+}
+bool HeroCtrl::IsKinematic() const {
+    return rb->isKinematic();
+}
+bool HeroCtrl::InTransition() const {
+    return a->IsInTransition(0);
+}
 
-void HeroCtrl::PlaySound(int id) { SoundManager::Instance().PlaySound(id); }
+void HeroCtrl::PlaySound(int id) {
+    SoundManager::Instance().PlaySound(id);
+}
 
 // ---- registration --------------------------------------------------------------------------
 
@@ -212,7 +248,8 @@ std::vector<std::pair<std::string_view, HeroCtrl::BaseState>> nb::EnumNames<Hero
 }
 std::vector<std::pair<std::string_view, HeroCtrl::WeaponState>> nb::EnumNames<HeroCtrl::WeaponState>::Get() {
     using W = HeroCtrl::WeaponState;
-    return {{"None", W::None}, {"Sword", W::Sword}, {"Bow", W::Bow}, {"Rifle", W::Rifle}, {"Pistol", W::Pistol}};
+    return {
+        {"None", W::None}, {"Sword", W::Sword}, {"Bow", W::Bow}, {"Rifle", W::Rifle}, {"Pistol", W::Pistol}};
 }
 std::vector<std::pair<std::string_view, HeroCtrl::ClimbState>> nb::EnumNames<HeroCtrl::ClimbState>::Get() {
     using C = HeroCtrl::ClimbState;

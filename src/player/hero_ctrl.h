@@ -35,7 +35,15 @@ class HeroCtrl : public nb::Component {
     /// The weapon in the hero's hands.
     enum class WeaponState : std::int32_t { None = 0, Sword = 1, Bow = 2, Rifle = 3, Pistol = 4 };
     /// The kind of climbing in progress; None: no climbable surface found.
-    enum class ClimbState : std::int32_t { Climb = 0, Top = 1, Corner = 2, Wall = 3, Area = 4, Edge = 5, None = 6 };
+    enum class ClimbState : std::int32_t {
+        Climb = 0,
+        Top = 1,
+        Corner = 2,
+        Wall = 3,
+        Area = 4,
+        Edge = 5,
+        None = 6
+    };
 
     /// The weapon models on the hero's rig (all set in the scene; rifle and pistol may stay empty,
     /// which makes the weapon cycle skip them). `surrikens` is the thrown-star template.
@@ -323,7 +331,7 @@ class HeroCtrl : public nb::Component {
 
     static void Describe(nb::TypeBuilder<HeroCtrl>& t);
 
-private:
+  private:
     /// One double-tap direction watch: `watching` is its flag, `request` the direction's
     /// request, `evadeBool` the animator bool it raises on a second tap.
     nb::Routine DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*request, std::string_view evadeBool,

@@ -12,7 +12,9 @@ void HeroCtrl::_Fly() {}
 void HeroCtrl::_Combat() {}
 void HeroCtrl::_PhysX() {}
 
-void HeroCtrl::CheckClimb() { climbState = ClimbState::None; }
+void HeroCtrl::CheckClimb() {
+    climbState = ClimbState::None;
+}
 void HeroCtrl::StartRagdoll() {}
 void HeroCtrl::DiveRotation(float) {}
 

@@ -89,7 +89,9 @@ void HeroCtrl::NextWeapon() {
         ShowRenderer(weapons.pistol_Hand, false);
         ShowRenderer(weapons.pistol_Holster, false);
     };
-    const auto next = [this] { weaponState = static_cast<WeaponState>(static_cast<std::int32_t>(weaponState) + 1); };
+    const auto next = [this] {
+        weaponState = static_cast<WeaponState>(static_cast<std::int32_t>(weaponState) + 1);
+    };
 
     next();
     if (weaponState == WeaponState::Sword) {
@@ -169,7 +171,8 @@ nb::Routine HeroCtrl::DrawHolster(float sec, nb::Ref<nb::MeshRenderer> on, nb::R
 
 nb::Routine HeroCtrl::JustHolster() {
     switch (weaponState) {
-        case WeaponState::None: break;
+        case WeaponState::None:
+            break;
         case WeaponState::Sword:
             co_await DrawHolster(0.3f, RendererOf(weapons.sword_Holster), RendererOf(weapons.sword_Hand));
             SetBool("Sword", false);

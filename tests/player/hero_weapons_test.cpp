@@ -16,7 +16,7 @@ using W = HeroCtrl::WeaponState;
 constexpr float kDt = 1.0f / 60.0f;
 
 class HeroWeapons : public ::testing::Test {
-protected:
+  protected:
     nb::Engine engine;
     nb::Scene& scene = engine.activeScene();
     nb::GameObject* root = scene.CreateObject("Hero");
@@ -51,7 +51,9 @@ protected:
     }
     ~HeroWeapons() override { GameConstants::currentSword = 0; }
 
-    static bool Shown(const nb::Ref<nb::GameObject>& go) { return go->GetComponent<nb::MeshRenderer>()->IsEnabled(); }
+    static bool Shown(const nb::Ref<nb::GameObject>& go) {
+        return go->GetComponent<nb::MeshRenderer>()->IsEnabled();
+    }
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) engine.Frame(kDt);
     }

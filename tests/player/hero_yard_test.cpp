@@ -1,0 +1,598 @@
+// The hero in the training yard, driven only through the HUD's touch controls (and the one
+// keyboard key that has no touch button), at a fixed 1/60 s step. Each scenario places the
+// hero, plays a few seconds of stick and button input and checks where he ends and in which
+// state.
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "audio/sound_manager.h"
+#include "core/game_constants.h"
+#include "game_setup.h"
+#include "level/hud.h"
+#include "platform/anim/animator.h"
+#include "platform/app/app.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/kits/minimap/mini_map.h"
+#include "platform/kits/touch/touch_button.h"
+#include "platform/kits/touch/touch_stick.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/rect_transform.h"
+#include "player/hero_ctrl.h"
+
+namespace {
+
+using nb::Vec2;
+using nb::Vec3;
+using T = nb::InputEvent::Type;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kStickFinger = 1;
+
+/// One scenario's input: stick deflections over time spans, and button taps at moments.
+struct Drive {
+    struct Span {
+        float from, to;
+        Vec2 stick;  // x right, y forward; length 1 is full deflection
+    };
+    std::vector<Span> stick;
+    std::vector<std::pair<float, std::string>> taps;
+
+    Vec2 StickAt(float t) const {
+        for (const Span& s : stick)
+            if (t >= s.from && t < s.to) return s.stick;
+        return {0, 0};
+    }
+};
+
+class TrainingYard : public ::testing::Test {
+  protected:
+    std::filesystem::path prefsFile;
+    std::unique_ptr<nb::Engine> engine;
+    HeroCtrl* hero = nullptr;
+    HUD* hud = nullptr;
+    float time = 0;
+    Vec3 rootMotion{0, 0, 0};
+    int frame_ = 0;
+    int nextFinger_ = 10;
+    std::map<int, int> releaseAt_;  // finger -> frame it lifts
+
+    void SetUp() override { Restart(); }
+    void TearDown() override { Shut(); }
+
+    /// A fresh engine with the yard loaded (the previous one goes first: the sound manager is
+    /// a process-wide singleton).
+    void Restart(bool firstFrame = true) {
+        Shut();
+        time = 0;
+        rootMotion = {};
+        frame_ = 0;
+        releaseAt_.clear();
+        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+        GameConstants::currentSword = 0;
+        prefsFile = std::filesystem::temp_directory_path() /
+                    ("hero_yard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+        nb::AppOptions options;
+        options.headless = true;
+        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefsFile);
+        ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+        nb::GameObject* player = engine->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        hero = player->GetComponent<HeroCtrl>();
+        nb::GameObject* hudObject = engine->FindWithTag("HUD");
+        ASSERT_NE(hudObject, nullptr);
+        hud = hudObject->GetComponent<HUD>();
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(hud, nullptr);
+        // One frame of play: set-up runs and the canvas lays the controls out on screen.
+        if (firstFrame) engine->Frame(kDt);
+    }
+    void Shut() {
+        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+        engine.reset();
+        hero = nullptr;
+        hud = nullptr;
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(prefsFile.string() + suffix, ec);
+    }
+
+    /// Puts the hero somewhere before his first frame (or teleports him later).
+    void Place(Vec3 position, float yaw = 0) {
+        hero->transform().SetPositionAndRotation(position, nb::Euler(0, yaw, 0));
+    }
+
+    Vec2 CentreOf(nb::GameObject& widget) const {
+        const auto corners = widget.GetComponent<nb::RectTransform>()->ScreenCorners();
+        return (corners[0] + corners[2]) * 0.5f;
+    }
+    float StickRadius() const {
+        const auto corners = hud->leftStick->GetComponent<nb::RectTransform>()->ScreenCorners();
+        return (corners[1].x - corners[0].x) * 0.5f;
+    }
+    nb::GameObject& Button(const std::string& name) const {
+        for (nb::TouchButton* b : hud->GetComponentsInChildren<nb::TouchButton>(true))
+            if (b->buttonName == name) return b->gameObject();
+        throw std::runtime_error("no touch button " + name);
+    }
+
+    /// Plays `drive` for `seconds` of frames; `each` runs after every frame.
+    void Play(const Drive& drive, float seconds, const std::function<void()>& each = {}) {
+        nb::Input& input = nb::Input::Of(*engine);
+        const Vec2 centre = CentreOf(hud->leftStick->gameObject());
+        const float radius = StickRadius();
+        const float start = time;
+        bool down = false;
+        const int frames = static_cast<int>(seconds / kDt + 0.5f);
+        for (int f = 0; f < frames; ++f) {
+            const float t = time - start;
+            const Vec2 want = drive.StickAt(t);
+            if (glm::length(want) > 0) {
+                if (!down) {
+                    input.Feed(nb::InputEvent::Touch(T::TouchDown, kStickFinger, centre));
+                    down = true;
+                } else {
+                    input.Feed(nb::InputEvent::Touch(T::TouchMove, kStickFinger, centre + want * radius));
+                }
+            } else if (down) {
+                input.Feed(nb::InputEvent::Touch(T::TouchUp, kStickFinger, centre));
+                down = false;
+            }
+            for (std::size_t i = 0; i < drive.taps.size(); ++i) {
+                const auto& [at, name] = drive.taps[i];
+                if (at >= t - 1e-4f && at < t + kDt - 1e-4f) Press(name);
+            }
+            for (auto it = releaseAt_.begin(); it != releaseAt_.end();) {
+                if (it->second <= frame_) {
+                    input.Feed(nb::InputEvent::Touch(T::TouchUp, it->first, {0, 0}));
+                    it = releaseAt_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            engine->Frame(kDt);
+            ++frame_;
+            time += kDt;
+            if (hero->a) rootMotion += hero->a->deltaPosition();
+            if (each) each();
+        }
+        if (down) {
+            input.Feed(nb::InputEvent::Touch(T::TouchUp, kStickFinger, centre));
+            engine->Frame(kDt);
+            time += kDt;
+        }
+    }
+
+    /// Taps a touch button: a finger goes down on it for the next frame and lifts two later.
+    void Press(const std::string& name) {
+        const int finger = nextFinger_++;
+        nb::Input::Of(*engine).Feed(nb::InputEvent::Touch(T::TouchDown, finger, CentreOf(Button(name))));
+        releaseAt_[finger] = frame_ + 2;
+    }
+
+    Vec3 Position() const { return hero->transform().position(); }
+    bool Param(const char* name) const { return hero->a->GetBool(name); }
+    nb::AudioSource& Footsteps() const { return *SoundManager::Instance().ExtraAudioSource; }
+};
+
+float Horizontal(Vec3 v) {
+    return glm::length(Vec2(v.x, v.z));
+}
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+TEST_F(TrainingYard, set_up_links_the_hud_and_hides_every_weapon_of_the_unarmed_hero) {
+    Play({}, 0.1f);
+    EXPECT_EQ(hero->mHUD.Get(), hud);
+    EXPECT_EQ(hero->leftStick.Get(), hud->leftStick.Get());
+    EXPECT_EQ(hud->mMap->target.Get(), &hero->gameObject());
+    ASSERT_TRUE(hero->cam);
+    EXPECT_EQ(hero->cam->gameObject().tag(), "MainCamera");
+    EXPECT_EQ(hero->totalHealth, 100);
+    EXPECT_FLOAT_EQ(hero->rb->mass(), 3.0f);
+    EXPECT_TRUE(hero->rb->freezeRotation());
+    EXPECT_EQ(hero->liftVector, Vec3(0, 2, 0));
+    EXPECT_FALSE(hero->weapons.sword_Hand->GetComponent<nb::BoxCollider>()->IsEnabled());
+    for (const auto* w : {&hero->weapons.sword_Hand, &hero->weapons.sword_Holster, &hero->weapons.bow_Hand,
+                          &hero->weapons.bow_Holster, &hero->weapons.bow_Quiver}) {
+        ASSERT_TRUE(*w);
+        EXPECT_FALSE((*w)->GetComponent<nb::MeshRenderer>()->IsEnabled()) << (*w)->name();
+    }
+    EXPECT_EQ(hero->baseState, HeroCtrl::BaseState::Base);
+    EXPECT_TRUE(hero->grounded);
+}
+
+// ---- ground locomotion -------------------------------------------------------------------------
+
+TEST_F(TrainingYard, running_and_walking_forward_cover_the_root_motion_times_move_speed) {
+    struct Case {
+        const char* name;
+        Vec2 stick;
+        float minSpeed, maxSpeed;  // m/s the finished hero should show
+    };
+    const Case cases[] = {
+        {"run, full stick", {0, 1}, 3.0f, 4.8f},
+        {"jog, half stick", {0, 0.5f}, 0.6f, 3.0f},
+        {"strafe right", {1, 0}, 1.5f, 4.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        const Vec3 from = Position();
+        rootMotion = {};
+        Play({.stick = {{0, 2.0f, c.stick}}}, 2.0f);
+        const Vec3 moved = Position() - from;
+        const float expected = Horizontal(rootMotion) * hero->moveSpeed;
+        EXPECT_NEAR(Horizontal(moved), expected, 0.03f * expected + 0.02f);
+        EXPECT_GT(Horizontal(moved) / 2.0f, c.minSpeed);
+        EXPECT_LT(Horizontal(moved) / 2.0f, c.maxSpeed);
+        // Along the stick: forward is +z, right is +x.
+        EXPECT_GT(glm::dot(glm::normalize(Vec2(moved.x, moved.z)), glm::normalize(c.stick)), 0.95f);
+        EXPECT_NEAR(moved.y, 0, 0.05f);
+        EXPECT_TRUE(hero->grounded);
+    }
+}
+
+TEST_F(TrainingYard, walk_key_toggles_the_walk_gait_which_covers_less_ground) {
+    nb::Input& input = nb::Input::Of(*engine);
+    Play({}, 0.1f);
+    input.Feed(nb::InputEvent::Key(nb::KeyCode::X, true));
+    Play({}, 0.05f);
+    input.Feed(nb::InputEvent::Key(nb::KeyCode::X, false));
+    EXPECT_TRUE(Param("Walking"));
+    const Vec3 from = Position();
+    rootMotion = {};
+    Play({.stick = {{0, 2.0f, {0, 1}}}}, 2.0f);
+    EXPECT_TRUE(hero->st.IsName("WalkTree.TreeW"));
+    const float walked = Horizontal(Position() - from);
+    EXPECT_NEAR(walked, Horizontal(rootMotion) * hero->moveSpeed, 0.05f * walked + 0.02f);
+    EXPECT_GT(walked / 2.0f, 0.8f);
+    EXPECT_LT(walked / 2.0f, 2.2f);
+}
+
+TEST_F(TrainingYard, footstep_pitch_follows_the_stick_and_is_zero_at_rest) {
+    const Vec3 from = Position();
+    Play({}, 1.0f);
+    EXPECT_LT(Horizontal(Position() - from), 0.02f);
+    EXPECT_NEAR(hero->a->GetFloat("AxisY"), 0, 1e-3f);
+    EXPECT_FLOAT_EQ(Footsteps().pitch, 0.0f);
+    float pitch = 0, deflection = 0;
+    Play({.stick = {{0, 0.6f, {0, 1}}}}, 0.5f, [&] {
+        pitch = Footsteps().pitch;
+        deflection = std::fabs(hero->v) + std::fabs(hero->h);
+    });
+    EXPECT_NEAR(pitch, deflection / 1.8f, 1e-4f);
+    EXPECT_NEAR(pitch, 1.0f / 1.8f, 0.02f);
+    EXPECT_FALSE(Footsteps().mute);
+}
+
+TEST_F(TrainingYard, ground_contact_removes_any_horizontal_push_in_the_same_frame) {
+    Play({}, 0.3f);
+    hero->rb->SetVelocity({3, 0, -2});
+    Play({}, kDt);
+    EXPECT_EQ(hero->rb->velocity().x, 0);
+    EXPECT_EQ(hero->rb->velocity().z, 0);
+}
+
+TEST_F(TrainingYard, a_request_that_ends_the_base_step_skips_the_jump_of_that_frame) {
+    // The climb key with climbing switched off, and a weapon select that wraps to unarmed,
+    // each end the step before the jump is looked at; a climb that finds nothing does not.
+    struct Case {
+        const char* name;
+        std::function<void(HeroCtrl&)> prepare;
+        bool climbKey;
+        const char* button;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {"climb with nothing to climb", [](HeroCtrl&) {}, true, nullptr, true},
+        {"climb switched off", [](HeroCtrl& h) { h.canClimb = false; }, true, nullptr, false},
+        {"select wraps to unarmed", [](HeroCtrl& h) { h.weaponState = HeroCtrl::WeaponState::Bow; }, false,
+         "SelectWeapon", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Play({}, 0.5f);
+        c.prepare(*hero);
+        if (c.climbKey) nb::Input::Of(*engine).Feed(nb::InputEvent::Key(nb::KeyCode::E, true));
+        if (c.button) Press(c.button);
+        Press("Jump");
+        float peak = 0;
+        Play({}, 0.5f, [&] { peak = std::max(peak, Position().y); });
+        EXPECT_EQ(peak > 0.3f, c.jumps);
+        EXPECT_EQ(hero->baseState, HeroCtrl::BaseState::Base);
+        if (c.button) {
+            EXPECT_EQ(hero->weaponState, HeroCtrl::WeaponState::None);
+        }
+    }
+}
+
+TEST_F(TrainingYard, missing_hud_ends_set_up_with_a_log_line_and_the_hero_stays_put) {
+    nb::LogCapture log;
+    Restart(false);
+    hud->gameObject().SetActive(false);
+    const Vec3 from = Position();
+    for (int i = 0; i < 30; ++i) engine->Frame(kDt);
+    EXPECT_TRUE(log.Contains("no object tagged HUD"));
+    EXPECT_FALSE(hero->leftStick);
+    EXPECT_LT(Horizontal(Position() - from), 0.02f);
+}
+
+TEST_F(TrainingYard, without_an_animator_the_frame_step_reads_input_and_does_nothing_more) {
+    Play({}, 0.2f);
+    engine->Destroy(hero->a.Get());
+    Play({}, kDt);
+    ASSERT_FALSE(hero->a);
+    const Vec3 from = Position();
+    float v = 0;
+    Play({.stick = {{0, 0.5f, {0, 1}}}, .taps = {{0.1f, "Jump"}}}, 0.5f, [&] { v = hero->v; });
+    EXPECT_GT(v, 0.9f) << "input is still read";
+    EXPECT_LT(glm::length(Position() - from), 0.02f);
+}
+
+// ---- jumping, landing ------------------------------------------------------------------------------
+
+TEST_F(TrainingYard, jump_gives_upward_speed_and_lands_with_can_land) {
+    Play({}, 0.2f);
+    float peak = 0;
+    bool wasAirborne = false;
+    Play({.taps = {{0.1f, "Jump"}}}, 1.6f, [&] {
+        peak = std::max(peak, Position().y);
+        wasAirborne |= !hero->grounded;
+    });
+    EXPECT_TRUE(wasAirborne);
+    EXPECT_GT(peak, 0.6f);
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_TRUE(hero->grounded);
+    EXPECT_NEAR(Position().y, 0, 0.05f);
+    EXPECT_FALSE(Param("Jump"));
+}
+
+TEST_F(TrainingYard, landing_from_heights_sets_can_land_only_after_a_long_enough_fall) {
+    struct Case {
+        const char* name;
+        Vec3 start;
+        float landY;
+        bool canLandAtTouchDown;
+    };
+    const Case cases[] = {
+        {"3 m drop from the lookout", {20, 3, 15.2f}, 0, true},
+        {"short hop off the low ledge", {25, 0.4f, 5.5f}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Place(c.start);
+        Play({}, 0.6f);  // settle: the landing gate is open and its count at 0
+        ASSERT_TRUE(Param("CanLand"));
+        bool left = false, landed = false, canLandAtTouchDown = false;
+        float groundAfter = 0;
+        Play({.stick = {{0, 0.6f, {0, 1}}}}, 2.0f, [&] {
+            if (!hero->grounded) left = true;
+            if (left && !landed && hero->grounded) {
+                landed = true;
+                canLandAtTouchDown = Param("CanLand");
+            }
+            if (landed) groundAfter += kDt;
+        });
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(canLandAtTouchDown, c.canLandAtTouchDown);
+        EXPECT_NEAR(Position().y, c.landY, 0.05f);
+        // On the ground the gate opens at the latest 0.4 s of counted time.
+        EXPECT_TRUE(Param("CanLand"));
+        EXPECT_GT(groundAfter, 0.5f);
+    }
+}
+
+// ---- the gap ----------------------------------------------------------------------------------
+
+// Off until the base controller's jump clips carry the run's forward root motion: today a
+// jump from a run leaves the ground straight up, so no gap can be cleared.
+TEST_F(TrainingYard, DISABLED_running_jump_clears_the_gap_and_a_standing_one_at_the_edge_does_not) {
+    struct Case {
+        const char* name;
+        float startZ;
+        bool runUp;  // jump at the edge from a run, or from a standstill at the edge
+        bool clears;
+    };
+    const Case cases[] = {
+        {"run-up of 5 m", 6.5f, true, true},
+        {"no run-up", 11.6f, false, false},
+    };
+    constexpr float kEdge = 12.0f, kFarSide = 14.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Place({10, 1, c.startZ});
+        Play({}, 0.2f);
+        bool jumped = false;
+        const float stickFrom = c.runUp ? 0.0f : 0.15f;
+        if (!c.runUp) {
+            Press("Jump");
+            jumped = true;
+        }
+        bool onFarSide = false;
+        Play({.stick = {{stickFrom, 3.0f, {0, 1}}}}, 2.5f, [&] {
+            if (!jumped && Position().z > kEdge - 0.5f) {
+                Press("Jump");
+                jumped = true;
+            }
+            onFarSide |= hero->grounded && Position().z > kFarSide + 0.2f && Position().y > 0.9f;
+        });
+        EXPECT_EQ(onFarSide, c.clears) << "ended at z " << Position().z << ", y " << Position().y;
+        if (!c.clears) {
+            EXPECT_LT(Position().y, 0.1f) << "ran on into the pit";
+        }
+    }
+}
+
+// ---- balancing --------------------------------------------------------------------------------
+
+TEST_F(TrainingYard, walking_onto_the_beam_sets_balancing_and_walking_off_it_clears_it) {
+    Place({-14, 1, 5.4f});
+    Play({}, 0.2f);
+    EXPECT_FALSE(Param("Balancing"));
+    Play({.stick = {{0, 1.5f, {0, 0.5f}}}}, 1.5f);
+    EXPECT_TRUE(Param("Balancing"));
+    EXPECT_EQ(hero->groundHit.gameObject->name(), "BeamMarker");
+    EXPECT_EQ(hero->groundHit.gameObject->layer(), 9);
+    EXPECT_TRUE(hero->st.IsName("BalanceTree")) << hero->st.fullName();
+    EXPECT_NEAR(Position().y, 1.0f, 0.03f) << "stands on the solid beam, through the marker";
+    EXPECT_NEAR(Position().x, -14, 0.1f);
+
+    // The balance walk is slow: start near the far end.
+    Place({-14, 1, 13.5f});
+    Play({.stick = {{0, 1.8f, {0, 1}}}}, 1.8f);
+    EXPECT_GT(Position().z, 14.2f);
+    EXPECT_FALSE(Param("Balancing"));
+    EXPECT_EQ(hero->groundHit.gameObject->name(), "BeamPlatformB");
+}
+
+// ---- wall runs ----------------------------------------------------------------------------------
+
+TEST_F(TrainingYard, wall_run_lasts_three_quarters_of_a_second_then_cools_down_for_three) {
+    struct Case {
+        const char* name;
+        float x;  // start beside the wall, heading +z
+        Vec2 stick;
+        const char* run;  // the animator bool expected, or null for none
+    };
+    const Case cases[] = {
+        {"wall on the left", -6.95f, {0, 1}, "WallRunL"},
+        {"wall on the right", -8.05f, {0, 1}, "WallRunR"},
+        {"stick at rest: no wall run", -6.95f, {0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Place({c.x, 0, 4});
+        float first = -1, last = -1, peak = 0, zAtStart = 0, blockedUntil = -1;
+        bool sawRunState = false, ranWhileBlocked = false;
+        // Jump at the wall, and once more while the run is cooling down.
+        Play({.stick = {{0, 5.0f, c.stick}}, .taps = {{0.3f, "Jump"}, {2.2f, "Jump"}}}, 5.0f, [&] {
+            const bool running = Param("WallRunL") || Param("WallRunR");
+            if (running && first < 0) {
+                first = time;
+                zAtStart = Position().z;
+            }
+            if (running && first >= 0 && time - first < 1.0f) last = time;
+            if (first >= 0 && time - first > 1.0f && running) ranWhileBlocked = true;
+            if (!hero->canWallRun) blockedUntil = time;
+            sawRunState |= hero->st.IsTag("WallRun");
+            peak = std::max(peak, Position().y);
+        });
+        if (!c.run) {
+            EXPECT_LT(first, 0);
+            EXPECT_TRUE(hero->canWallRun);
+            continue;
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_TRUE(sawRunState);
+        EXPECT_NEAR(last - first, 0.75f, 2 * kDt) << "the run ends 0.75 s after its first frame";
+        EXPECT_GT(peak, 1.5f) << "carried up the wall at 3 m/s";
+        EXPECT_FALSE(ranWhileBlocked) << "the second jump finds the wall run blocked";
+        EXPECT_NEAR(blockedUntil - first, 3.75f, 2 * kDt) << "free again 3.75 s after the run began";
+        EXPECT_TRUE(hero->canWallRun);
+        EXPECT_GT(zAtStart, 4.0f);
+        EXPECT_NEAR(Position().y, 0, 0.05f);
+    }
+}
+
+// ---- the game state gate ----------------------------------------------------------------------
+
+TEST_F(TrainingYard, game_states_other_than_play_freeze_the_hero_and_mute_the_footsteps) {
+    for (auto state : {GameConstants::GameState::LevelPaused, GameConstants::GameState::LevelObjective,
+                       GameConstants::GameState::LevelCompleted, GameConstants::GameState::LevelFailed}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        Restart();
+        Play({}, 0.2f);
+        GameConstants::currentGameState = state;
+        const Vec3 from = Position();
+        Play({.stick = {{0, 1.0f, {0, 1}}}, .taps = {{0.3f, "Jump"}, {0.5f, "Punch"}, {0.6f, "Throw"}}},
+             1.0f);
+        EXPECT_LT(Horizontal(Position() - from), 0.02f);
+        EXPECT_NEAR(Position().y, from.y, 0.02f);
+        EXPECT_EQ(hero->v, 0);
+        EXPECT_FALSE(Param("Jump"));
+        EXPECT_FALSE(Param("Attack1"));
+        EXPECT_EQ(hero->maxSurrikenContains, 5);
+        EXPECT_TRUE(Footsteps().mute);
+        // Back in play the same input moves him.
+        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+        Play({.stick = {{0, 0.5f, {0, 1}}}}, 0.5f);
+        EXPECT_GT(Horizontal(Position() - from), 0.5f);
+        EXPECT_FALSE(Footsteps().mute);
+    }
+}
+
+// ---- evasion -------------------------------------------------------------------------------------
+
+TEST_F(TrainingYard, evasion_watcher_runs_every_frame_and_never_evades_without_a_request) {
+    bool evaded = false, watchLeftOpen = false;
+    Play({.stick = {{0.2f, 0.8f, {0, 1}}, {0.9f, 1.2f, {0, 1}}}}, 1.5f, [&] {
+        for (const char* b : {"Evade_F", "Evade_B", "Evade_L", "Evade_R"}) evaded |= Param(b);
+        watchLeftOpen |=
+            hero->isDoubleTap || hero->is2Fwd || hero->is2Back || hero->is2Left || hero->is2Right;
+    });
+    EXPECT_FALSE(evaded);
+    EXPECT_FALSE(watchLeftOpen);
+    EXPECT_TRUE(hero->canEvade);
+}
+
+// ---- attacks and the star throw -----------------------------------------------------------------
+
+TEST_F(TrainingYard, punch_plays_the_first_punch_and_clears_attack_once_it_is_done) {
+    Play({}, 0.2f);
+    bool punched = false;
+    Play({.taps = {{0.05f, "Punch"}}}, 1.2f, [&] { punched |= hero->st.IsName("PunchCombo.Punch1"); });
+    EXPECT_TRUE(punched);
+    EXPECT_FALSE(Param("Attack1"));
+    bool kicked = false;
+    Play({.taps = {{0.05f, "Kick"}}}, 1.2f, [&] { kicked |= hero->st.IsName("KickCombo.Kick1"); });
+    EXPECT_TRUE(kicked);
+    EXPECT_FALSE(Param("Attack2"));
+}
+
+TEST_F(TrainingYard, throw_spends_one_star_and_frees_the_hand_after_the_throw_and_none_without_stars) {
+    Play({}, 0.2f);
+    Play({.taps = {{0.05f, "Throw"}}}, 0.2f);
+    EXPECT_EQ(hero->maxSurrikenContains, 4);
+    EXPECT_TRUE(hero->isSurrikenThrow);
+    Play({}, 0.6f);
+    EXPECT_FALSE(hero->isSurrikenThrow);
+    EXPECT_FALSE(Param("Throw")) << "cleared when the throw state (tag Action) plays";
+
+    hero->maxSurrikenContains = 0;
+    Play({.taps = {{0.05f, "Throw"}}}, 0.3f);
+    EXPECT_EQ(hero->maxSurrikenContains, 0);
+    EXPECT_FALSE(hero->isSurrikenThrow);
+    EXPECT_FALSE(Param("Throw"));
+}
+
+// ---- weapon selection -----------------------------------------------------------------------------
+
+TEST_F(TrainingYard, select_weapon_draws_the_sword_after_its_draw_time) {
+    Play({}, 0.2f);
+    Play({.taps = {{0.0f, "SelectWeapon"}}}, 0.1f);
+    EXPECT_EQ(hero->weaponState, HeroCtrl::WeaponState::Sword);
+    EXPECT_EQ(hero->baseState, HeroCtrl::BaseState::Combat);
+    EXPECT_TRUE(Param("Sword"));
+    EXPECT_FALSE(hero->canDrawHolster);
+    EXPECT_TRUE(hero->weapons.sword_Hand->GetComponent<nb::BoxCollider>()->IsEnabled());
+    Play({}, 0.3f);
+    EXPECT_TRUE(hero->canDrawHolster);
+    EXPECT_TRUE(hero->weapons.sword_Hand->GetComponent<nb::MeshRenderer>()->IsEnabled());
+    EXPECT_FALSE(hero->weapons.sword_Holster->GetComponent<nb::MeshRenderer>()->IsEnabled());
+}
+
+}  // namespace
