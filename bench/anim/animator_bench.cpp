@@ -29,8 +29,9 @@ std::shared_ptr<AnimatorController> BenchController(Engine& engine) {
     nlohmann::json upper = {
         {"name", "Upper"},
         {"weight", 0.6},
-        {"mask", {"Spine", "Chest", "Neck", "head", "LeftShoulder", "LeftUpperArm", "LeftLowerArm", "LeftHand",
-                  "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand"}},
+        {"mask",
+         {"Spine", "Chest", "Neck", "head", "LeftShoulder", "LeftUpperArm", "LeftLowerArm", "LeftHand",
+          "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand"}},
         {"states",
          {{{"name", "Stance"},
            {"motion",
@@ -42,7 +43,8 @@ std::shared_ptr<AnimatorController> BenchController(Engine& engine) {
                {{"position", {1, 0}}, {"motion", "clips/hero/sword_run_right.json"}},
                {{"position", {-1, 0}}, {"motion", "clips/hero/sword_run_left.json"}}}}}}}}}};
     j["layers"] = {j["layers"][0], upper};
-    return AnimatorController::FromJson(j, "bench", [&engine](const std::string& p) { return engine.assets().Load<AnimationClip>(p); });
+    return AnimatorController::FromJson(
+        j, "bench", [&engine](const std::string& p) { return engine.assets().Load<AnimationClip>(p); });
 }
 
 struct Crowd {
@@ -80,7 +82,8 @@ struct Crowd {
         }
         // Stick at (0.3, 0.8): layer 0 blends idle, run forward and run right; layer 1 the
         // sword idle, forward and right; the same six clips, with layer 0's weights.
-        for (const char* c : {"idle", "run_fwd", "run_right", "sword_idle", "sword_run_fwd", "sword_run_right"})
+        for (const char* c :
+             {"idle", "run_fwd", "run_right", "sword_idle", "sword_run_fwd", "sword_run_right"})
             clips.push_back(engine.assets().Load<AnimationClip>(std::string("clips/hero/") + c + ".json"));
         weights = {0.2f / 1.2f, 0.75f / 1.2f, 0.25f / 1.2f, 0.2f / 1.2f, 0.75f / 1.2f, 0.25f / 1.2f};
         for (Animator* a : animators) {
@@ -107,7 +110,8 @@ struct Crowd {
             b.upper.Resize(paths.size());
             b.out.Resize(paths.size());
             for (const BindingPath& p : paths) {
-                const bool lower = p.path == "Hips" || p.path.find("Leg") != std::string::npos || p.path.find("Foot") != std::string::npos;
+                const bool lower = p.path == "Hips" || p.path.find("Leg") != std::string::npos ||
+                                   p.path.find("Foot") != std::string::npos;
                 b.mask.push_back(lower ? 0 : 1);
             }
             bare.push_back(std::move(b));
@@ -128,7 +132,9 @@ struct Crowd {
             b.time += static_cast<double>(kDt);
             // Blend trees keep their children in step by normalised time.
             double len = 0;
-            for (int k = 0; k < 3; ++k) len += static_cast<double>(weights[static_cast<std::size_t>(k)] * clips[static_cast<std::size_t>(k)]->length);
+            for (int k = 0; k < 3; ++k)
+                len += static_cast<double>(weights[static_cast<std::size_t>(k)] *
+                                           clips[static_cast<std::size_t>(k)]->length);
             const double nt = b.time / len;
             b.base.Clear();
             b.upper.Clear();
@@ -158,7 +164,8 @@ void BM_AnimatorHeroController(benchmark::State& state) {
     Crowd crowd;
     for (auto _ : state) crowd.AnimatorPass();
     state.counters["time_per_character"] =
-        benchmark::Counter(static_cast<double>(kCharacters), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kCharacters),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnimatorHeroController)->Unit(benchmark::kMicrosecond);
 
@@ -166,7 +173,8 @@ void BM_BareClipSampling(benchmark::State& state) {
     Crowd crowd;
     for (auto _ : state) crowd.BarePass();
     state.counters["time_per_character"] =
-        benchmark::Counter(static_cast<double>(kCharacters), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kCharacters),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareClipSampling)->Unit(benchmark::kMicrosecond);
 

@@ -13,15 +13,29 @@ using Json = nlohmann::json;
 
 const std::string kHero = "clips/hero/";
 
-Json Clip(const std::string& name) { return kHero + name + ".json"; }
+Json Clip(const std::string& name) {
+    return kHero + name + ".json";
+}
 
-Json Param(const std::string& name, const std::string& type) { return Json{{"name", name}, {"type", type}}; }
+Json Param(const std::string& name, const std::string& type) {
+    return Json{{"name", name}, {"type", type}};
+}
 
-Json If(const std::string& p) { return Json::array({p, "If"}); }
-Json IfNot(const std::string& p) { return Json::array({p, "IfNot"}); }
-Json Gt(const std::string& p, float v) { return Json::array({p, "Greater", v}); }
-Json Lt(const std::string& p, float v) { return Json::array({p, "Less", v}); }
-Json Eq(const std::string& p, int v) { return Json::array({p, "Equals", v}); }
+Json If(const std::string& p) {
+    return Json::array({p, "If"});
+}
+Json IfNot(const std::string& p) {
+    return Json::array({p, "IfNot"});
+}
+Json Gt(const std::string& p, float v) {
+    return Json::array({p, "Greater", v});
+}
+Json Lt(const std::string& p, float v) {
+    return Json::array({p, "Less", v});
+}
+Json Eq(const std::string& p, int v) {
+    return Json::array({p, "Equals", v});
+}
 
 struct T {
     std::string to;
@@ -39,7 +53,8 @@ Json Tr(const T& t) {
     return j;
 }
 
-Json State(const std::string& name, const std::string& tag, const Json& motion, const std::vector<T>& out = {}) {
+Json State(const std::string& name, const std::string& tag, const Json& motion,
+           const std::vector<T>& out = {}) {
     Json j{{"name", name}};
     if (!tag.empty()) j["tag"] = tag;
     if (!motion.is_null()) j["motion"] = motion;
@@ -84,7 +99,8 @@ Json Blend2D(const Json& idle, const Json& fwd, const Json& back, const Json& le
 std::vector<Json> SharedParams() {
     std::vector<Json> p;
     for (const char* f : {"AxisX", "AxisY", "MouseX"}) p.push_back(Param(f, "float"));
-    for (const char* b : {"Grounded", "Sword", "Bow", "Rifle", "Pistol", "Attack1", "Attack2", "defend", "isDied01", "isDied02"})
+    for (const char* b : {"Grounded", "Sword", "Bow", "Rifle", "Pistol", "Attack1", "Attack2", "defend",
+                          "isDied01", "isDied02"})
         p.push_back(Param(b, "bool"));
     for (const char* t : {"gotHit", "defendTig"}) p.push_back(Param(t, "trigger"));
     return p;
@@ -112,8 +128,10 @@ std::vector<T> LocoExits(const std::string& self) {
     t.push_back({"Throw", {If("Throw")}, 0.1f});
     t.push_back({"SwordDraw", {If("Sword")}, 0.1f});
     t.push_back({"BowDraw", {If("Bow")}, 0.1f});
-    for (const char* e : {"F", "B", "L", "R"}) t.push_back({std::string("Evade.") + e, {If(std::string("Evade_") + e)}, 0.1f});
-    for (int d = 1; d <= 3; ++d) t.push_back({"Dance" + std::to_string(d), {If("Dance"), Eq("RandomM", d)}, 0.2f});
+    for (const char* e : {"F", "B", "L", "R"})
+        t.push_back({std::string("Evade.") + e, {If(std::string("Evade_") + e)}, 0.1f});
+    for (int d = 1; d <= 3; ++d)
+        t.push_back({"Dance" + std::to_string(d), {If("Dance"), Eq("RandomM", d)}, 0.2f});
     t.push_back({"Pull", {If("Pull")}, 0.2f});
     t.push_back({"Push", {If("Push")}, 0.2f});
     if (self == "MoveTree") {
@@ -124,7 +142,9 @@ std::vector<T> LocoExits(const std::string& self) {
     } else if (self == "BalanceTree") {
         t.push_back({"MoveTree", {IfNot("Balancing")}, 0.3f});
     } else {
-        const std::string flag = self == "WalkTree.TreeW" ? "Walking" : self == "SprintTree.TreeS" ? "Sprinting" : "Sneaking";
+        const std::string flag = self == "WalkTree.TreeW"     ? "Walking"
+                                 : self == "SprintTree.TreeS" ? "Sprinting"
+                                                              : "Sneaking";
         t.push_back({"BalanceTree", {If("Balancing")}, 0.3f});
         t.push_back({"MoveTree", {IfNot(flag)}, 0.25f});
     }
@@ -133,18 +153,21 @@ std::vector<T> LocoExits(const std::string& self) {
 
 Json HeroBase() {
     std::vector<Json> params = SharedParams();
-    for (const char* b : {"Walking", "Sprinting", "Sneaking", "Jump", "CanLand", "Throw", "Balancing", "WallRunL", "WallRunR",
-                          "WallRunUp", "WallLow", "WallHigh", "StandUp", "isRealive", "Top", "Dance", "Pull", "Push",
-                          "Evade_F", "Evade_B", "Evade_L", "Evade_R"})
+    for (const char* b :
+         {"Walking",  "Sprinting", "Sneaking", "Jump",     "CanLand", "Throw",     "Balancing", "WallRunL",
+          "WallRunR", "WallRunUp", "WallLow",  "WallHigh", "StandUp", "isRealive", "Top",       "Dance",
+          "Pull",     "Push",      "Evade_F",  "Evade_B",  "Evade_L", "Evade_R"})
         params.push_back(Param(b, "bool"));
     params.push_back(Param("RandomM", "int"));
 
-    const Json idleTurn = Blend1D("MouseX", {{-1, Clip("turn_left")}, {0, Clip("idle")}, {1, Clip("turn_right")}});
+    const Json idleTurn =
+        Blend1D("MouseX", {{-1, Clip("turn_left")}, {0, Clip("idle")}, {1, Clip("turn_right")}});
     std::vector<Json> states;
     states.push_back(State("MoveTree", "MoveTree", Blend2D(idleTurn, "run_"), LocoExits("MoveTree")));
-    states.push_back(State("BalanceTree", "Balance",
-                           Blend1D("AxisY", {{-1, Clip("balance_back")}, {0, Clip("balance_idle")}, {1, Clip("balance_walk")}}),
-                           LocoExits("BalanceTree")));
+    states.push_back(State(
+        "BalanceTree", "Balance",
+        Blend1D("AxisY", {{-1, Clip("balance_back")}, {0, Clip("balance_idle")}, {1, Clip("balance_walk")}}),
+        LocoExits("BalanceTree")));
     states.push_back(State("Jump", "Jump", Clip("jump_start"), {{"InAir", {}, 0.1f, 0.9f}}));
     states.push_back(State("InAir", "Jump", Clip("jump_air"),
                            {{"WallRun.RunL", {If("WallRunL")}, 0.1f},
@@ -185,61 +208,75 @@ Json HeroBase() {
     states.push_back(State("StandUp0", "StandUp", Clip("standup0"), {{"MoveTree", {}, 0.2f, 0.95f}}));
     states.push_back(State("StandUp1", "StandUp", Clip("standup1"), {{"MoveTree", {}, 0.2f, 0.95f}}));
     for (int d = 1; d <= 3; ++d)
-        states.push_back(State("Dance" + std::to_string(d), "Dance", Clip("dance" + std::to_string(d)), {{"MoveTree", {}, 0.3f, 1.0f}}));
+        states.push_back(State("Dance" + std::to_string(d), "Dance", Clip("dance" + std::to_string(d)),
+                               {{"MoveTree", {}, 0.3f, 1.0f}}));
     states.push_back(State("Pull", "Action", Clip("pull"), {{"MoveTree", {}, 0.2f, 0.9f}}));
     states.push_back(State("Push", "Action", Clip("push"), {{"MoveTree", {}, 0.2f, 0.9f}}));
 
     std::vector<Json> machines;
-    machines.push_back(Machine("WalkTree", "TreeW",
-                               {State("TreeW", "WalkTree", Blend2D(Clip("idle"), "walk_"), LocoExits("WalkTree.TreeW"))}));
+    machines.push_back(
+        Machine("WalkTree", "TreeW",
+                {State("TreeW", "WalkTree", Blend2D(Clip("idle"), "walk_"), LocoExits("WalkTree.TreeW"))}));
     machines.push_back(Machine("SprintTree", "TreeS",
                                {State("TreeS", "SprintTree",
-                                      Blend2D(Clip("idle"), Clip("sprint_fwd"), Clip("run_back"), Clip("run_left"), Clip("run_right")),
+                                      Blend2D(Clip("idle"), Clip("sprint_fwd"), Clip("run_back"),
+                                              Clip("run_left"), Clip("run_right")),
                                       LocoExits("SprintTree.TreeS"))}));
     machines.push_back(Machine("SneakTree", "TreeSn",
-                               {State("TreeSn", "SneakTree", Blend2D(Clip("sneak_idle"), "sneak_"), LocoExits("SneakTree.TreeSn"))}));
+                               {State("TreeSn", "SneakTree", Blend2D(Clip("sneak_idle"), "sneak_"),
+                                      LocoExits("SneakTree.TreeSn"))}));
     {
         std::vector<Json> v;
         for (int k = 0; k < 3; ++k)
-            v.push_back(State("Vault" + std::to_string(k), "LedgeJump", Clip("vault" + std::to_string(k)), Back(0.95f)));
+            v.push_back(State("Vault" + std::to_string(k), "LedgeJump", Clip("vault" + std::to_string(k)),
+                              Back(0.95f)));
         machines.push_back(Machine("LedgeJump", "Vault0", v));
     }
     // Combos: the next blow is decided a little after the code's own check (0.7 of the first
     // blow), so a press that was let go has been cleared by then.
-    machines.push_back(Machine("PunchCombo", "Punch1",
-                               {State("Punch1", "Attack1", Clip("punch1"),
-                                      {{"Punch2", {If("Attack1")}, 0.08f, 0.8f}, {"MoveTree", {}, 0.2f, 0.8f}}),
-                                State("Punch2", "Attack1", Clip("punch2"), {{"MoveTree", {}, 0.2f, 0.9f}})}));
-    machines.push_back(Machine("KickCombo", "Kick1",
-                               {State("Kick1", "Attack2", Clip("kick1"),
-                                      {{"Kick2", {If("Attack2")}, 0.08f, 0.8f}, {"MoveTree", {}, 0.2f, 0.8f}}),
-                                State("Kick2", "Attack2", Clip("kick2"), {{"MoveTree", {}, 0.2f, 0.9f}})}));
+    machines.push_back(
+        Machine("PunchCombo", "Punch1",
+                {State("Punch1", "Attack1", Clip("punch1"),
+                       {{"Punch2", {If("Attack1")}, 0.08f, 0.8f}, {"MoveTree", {}, 0.2f, 0.8f}}),
+                 State("Punch2", "Attack1", Clip("punch2"), {{"MoveTree", {}, 0.2f, 0.9f}})}));
+    machines.push_back(
+        Machine("KickCombo", "Kick1",
+                {State("Kick1", "Attack2", Clip("kick1"),
+                       {{"Kick2", {If("Attack2")}, 0.08f, 0.8f}, {"MoveTree", {}, 0.2f, 0.8f}}),
+                 State("Kick2", "Attack2", Clip("kick2"), {{"MoveTree", {}, 0.2f, 0.9f}})}));
     // Sword chains: decided at 0.6, after the code clears a released button at 0.4.
-    machines.push_back(Machine("SwordCombo_L", "slash1",
-                               {State("slash1", "Attack1", Clip("slash1"),
-                                      {{"slash2", {If("Attack1")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
-                                State("slash2", "Attack1", Clip("slash2"),
-                                      {{"slash2.5", {If("Attack1")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
-                                State("slash2.5", "Attack1", Clip("slash2_5"), {{"SwordMove", {}, 0.15f, 0.9f}})}));
-    machines.push_back(Machine("SwordCombo_R", "slash3",
-                               {State("slash3", "Attack2", Clip("slash3"),
-                                      {{"slash4", {If("Attack2")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
-                                State("slash4", "Attack2", Clip("slash4"),
-                                      {{"slash5", {If("Attack2")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
-                                State("slash5", "Attack2", Clip("slash5"), {{"SwordMove", {}, 0.15f, 0.9f}})}));
+    machines.push_back(
+        Machine("SwordCombo_L", "slash1",
+                {State("slash1", "Attack1", Clip("slash1"),
+                       {{"slash2", {If("Attack1")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
+                 State("slash2", "Attack1", Clip("slash2"),
+                       {{"slash2.5", {If("Attack1")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
+                 State("slash2.5", "Attack1", Clip("slash2_5"), {{"SwordMove", {}, 0.15f, 0.9f}})}));
+    machines.push_back(
+        Machine("SwordCombo_R", "slash3",
+                {State("slash3", "Attack2", Clip("slash3"),
+                       {{"slash4", {If("Attack2")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
+                 State("slash4", "Attack2", Clip("slash4"),
+                       {{"slash5", {If("Attack2")}, 0.06f, 0.6f}, {"SwordMove", {}, 0.15f, 0.6f}}),
+                 State("slash5", "Attack2", Clip("slash5"), {{"SwordMove", {}, 0.15f, 0.9f}})}));
     {
         auto run = [](const std::string& name, const std::string& clip, const std::string& flag) {
             return State(name, "WallRun", Clip(clip),
-                         {{"Jump", {If("Jump")}, 0.1f}, {"MoveTree", {If("Grounded")}, 0.2f}, {"InAir", {IfNot(flag)}, 0.2f}});
+                         {{"Jump", {If("Jump")}, 0.1f},
+                          {"MoveTree", {If("Grounded")}, 0.2f},
+                          {"InAir", {IfNot(flag)}, 0.2f}});
         };
-        machines.push_back(Machine("WallRun", "RunL",
-                                   {run("RunL", "wall_run_left", "WallRunL"), run("RunR", "wall_run_right", "WallRunR"),
-                                    run("RunUp", "wall_run_up", "WallRunUp")}));
+        machines.push_back(
+            Machine("WallRun", "RunL",
+                    {run("RunL", "wall_run_left", "WallRunL"), run("RunR", "wall_run_right", "WallRunR"),
+                     run("RunUp", "wall_run_up", "WallRunUp")}));
     }
     {
         std::vector<Json> e;
-        const std::pair<const char*, const char*> dirs[] = {{"F", "evade_fwd"}, {"B", "evade_back"}, {"L", "evade_left"}, {"R", "evade_right"}};
-        for (const auto& [n, c] : dirs) e.push_back(State(n, "Evade", Clip(c), {{"MoveTree", {}, 0.15f, 0.9f}}));
+        const std::pair<const char*, const char*> dirs[] = {
+            {"F", "evade_fwd"}, {"B", "evade_back"}, {"L", "evade_left"}, {"R", "evade_right"}};
+        for (const auto& [n, c] : dirs)
+            e.push_back(State(n, "Evade", Clip(c), {{"MoveTree", {}, 0.15f, 0.9f}}));
         machines.push_back(Machine("Evade", "F", e));
     }
     const std::vector<T> any = {
@@ -253,7 +290,11 @@ Json HeroBase() {
     };
     Json anyJ = Json::array();
     for (const T& t : any) anyJ.push_back(Tr(t));
-    Json base{{"name", "Base"}, {"defaultState", "MoveTree"}, {"states", states}, {"machines", machines}, {"anyState", anyJ}};
+    Json base{{"name", "Base"},
+              {"defaultState", "MoveTree"},
+              {"states", states},
+              {"machines", machines},
+              {"anyState", anyJ}};
     Json feet{{"name", "FeetIK"}, {"weight", 0}, {"ikPass", true}, {"states", {State("Empty", "", nullptr)}}};
     Json aim{{"name", "Aim"}, {"weight", 1}, {"ikPass", true}, {"states", {State("Empty", "", nullptr)}}};
     return Json{{"name", "hero_base"}, {"parameters", params}, {"layers", {base, feet, aim}}};
@@ -261,8 +302,8 @@ Json HeroBase() {
 
 Json HeroClimb() {
     std::vector<Json> params = SharedParams();
-    for (const char* b : {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort", "Overhang", "Top", "WallClimb", "CornerL",
-                          "CornerR", "HangL", "HangR", "Jump"})
+    for (const char* b : {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort", "Overhang", "Top",
+                          "WallClimb", "CornerL", "CornerR", "HangL", "HangR", "Jump"})
         params.push_back(Param(b, "bool"));
     params.push_back(Param("RandomM", "int"));
     // From anywhere the hero hangs: the next move the code asks for.
@@ -290,7 +331,11 @@ Json HeroClimb() {
     std::vector<Json> states;
     states.push_back(State("ClimbIdle", "", Clip("climb_idle"), idle));
     std::vector<T> pre;
-    for (int k = 0; k < 3; ++k) pre.push_back({k == 0 ? std::string("ClimbUp") : "ClimbUp" + std::to_string(k), {If("Climb"), Eq("RandomM", k)}, 0.1f, 0.9f});
+    for (int k = 0; k < 3; ++k)
+        pre.push_back({k == 0 ? std::string("ClimbUp") : "ClimbUp" + std::to_string(k),
+                       {If("Climb"), Eq("RandomM", k)},
+                       0.1f,
+                       0.9f});
     pre.push_back({"ClimbUp", {If("Climb")}, 0.1f, 0.9f});
     pre.push_back({"ClimbUpShort", {If("ClimbShort")}, 0.1f, 0.9f});
     pre.push_back({"Hang", {}, 0.2f, 1.0f});
@@ -318,9 +363,11 @@ Json HeroClimb() {
     states.push_back(State("OverhangSwing", "Oh", Clip("overhang_swing"), {{"Hang", {}, 0.2f, 0.95f}}));
     // The code reads the pull-up's normalised time up to 1.05 before it lets go.
     states.push_back(State("PullUp", "Top", Clip("pull_up"), {{"ClimbIdle", {}, 0.2f, 1.1f}}));
-    states.push_back(State("WallClimbTree", "",
-                           Blend1D("AxisY", {{-1, Clip("wall_climb_down")}, {0, Clip("wall_climb_idle")}, {1, Clip("wall_climb_up")}}),
-                           {{"Hang", {IfNot("WallClimb")}, 0.2f}, {"PreClimbDown", {If("ClimbDown")}, 0.1f}}));
+    states.push_back(State(
+        "WallClimbTree", "",
+        Blend1D("AxisY",
+                {{-1, Clip("wall_climb_down")}, {0, Clip("wall_climb_idle")}, {1, Clip("wall_climb_up")}}),
+        {{"Hang", {IfNot("WallClimb")}, 0.2f}, {"PreClimbDown", {If("ClimbDown")}, 0.1f}}));
     states.push_back(State("JumpOff", "Jump", Clip("jump_off"), {{"ClimbIdle", {}, 0.2f, 0.95f}}));
     Json any = Json::array({Tr({"JumpOff", {If("Jump")}, 0.1f})});
     Json layer{{"name", "Base"}, {"defaultState", "ClimbIdle"}, {"states", states}, {"anyState", any}};
@@ -339,7 +386,9 @@ Json HeroSwim() {
     std::vector<Json> states = {
         State("Tread", "", Clip("tread"), start),
         State("SwimTree", "", Blend2D(Clip("tread"), "swim_"),
-              {{"Tread", {Lt("AxisX", 0.1f), Gt("AxisX", -0.1f), Lt("AxisY", 0.1f), Gt("AxisY", -0.1f)}, 0.3f}}),
+              {{"Tread",
+                {Lt("AxisX", 0.1f), Gt("AxisX", -0.1f), Lt("AxisY", 0.1f), Gt("AxisY", -0.1f)},
+                0.3f}}),
         State("Dive", "", Clip("dive"), {{"Tread", {Lt("WaterLevel", 1.7f)}, 0.3f}}),
     };
     Json any = Json::array({Tr({"Dive", {Gt("WaterLevel", 1.7f)}, 0.3f})});
@@ -358,7 +407,9 @@ Json HeroFly() {
     std::vector<Json> states = {
         State("Hover", "", Clip("fly_hover"), start),
         State("FlyTree", "", Blend2D(Clip("fly_hover"), "fly_"),
-              {{"Hover", {Lt("AxisX", 0.1f), Gt("AxisX", -0.1f), Lt("AxisY", 0.1f), Gt("AxisY", -0.1f)}, 0.3f}}),
+              {{"Hover",
+                {Lt("AxisX", 0.1f), Gt("AxisX", -0.1f), Lt("AxisY", 0.1f), Gt("AxisY", -0.1f)},
+                0.3f}}),
     };
     Json layer{{"name", "Base"}, {"defaultState", "Hover"}, {"states", states}};
     return Json{{"name", "hero_fly"}, {"parameters", params}, {"layers", {layer}}};
@@ -375,7 +426,8 @@ Json Intro() {
     }
     states.push_back(State("Idle", "", nullptr, starts));
     for (int l = 0; l < 10; ++l)
-        states.push_back(State("Intro_L" + std::to_string(l), "", "clips/cutscene/intro_L" + std::to_string(l) + ".json"));
+        states.push_back(
+            State("Intro_L" + std::to_string(l), "", "clips/cutscene/intro_L" + std::to_string(l) + ".json"));
     Json layer{{"name", "Base"}, {"defaultState", "Idle"}, {"states", states}};
     return Json{{"name", "intro"}, {"parameters", params}, {"layers", {layer}}};
 }
@@ -398,7 +450,8 @@ void Controllers(Output& out) {
         out.Json("controllers/flythrough_L" + l + ".json",
                  Single("flythrough_L" + l, "FlyThrough", "clips/cutscene/flythrough_L" + l + ".json"), true);
     }
-    out.Json("controllers/caption_box.json", Single("caption_box", "PopUp", "clips/ui/caption_popup.json"), true);
+    out.Json("controllers/caption_box.json", Single("caption_box", "PopUp", "clips/ui/caption_popup.json"),
+             true);
     out.Json("controllers/health_pack_button.json",
              Single("health_pack_button", "Attention", "clips/ui/health_pack_attention.json"), true);
 }

@@ -11,8 +11,12 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kHeelBack = 0.05f, kToeFront = 0.14f;
 
-Vec3 Dir3(const GaitSpec& g) { return glm::normalize(Vec3(g.dir.x, 0, g.dir.y)); }
-Vec3 RootAt(const GaitSpec& g, float t) { return Dir3(g) * (g.speed * t); }
+Vec3 Dir3(const GaitSpec& g) {
+    return glm::normalize(Vec3(g.dir.x, 0, g.dir.y));
+}
+Vec3 RootAt(const GaitSpec& g, float t) {
+    return Dir3(g) * (g.speed * t);
+}
 
 float Pitch(const GaitSpec& g, float us) {
     if (!g.rocker) return 0;
@@ -84,7 +88,9 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
         p.Set(Neck, -g.lean * 0.3f, 0, 0);
         p.Set(Head, -g.lean * 0.5f, -(pelvis * 0.5f - g.chestYaw * c), 0);
         const float sL = -g.armSwing * c, sR = g.armSwing * c;
-        auto bend = [&](float sw) { return g.elbow + g.elbowSwing * std::max(0.0f, g.armSwing > 0 ? sw / g.armSwing : 0.0f); };
+        auto bend = [&](float sw) {
+            return g.elbow + g.elbowSwing * std::max(0.0f, g.armSwing > 0 ? sw / g.armSwing : 0.0f);
+        };
         p.Set(LUpperArm, -sL, 0, -g.armOut).Set(RUpperArm, -sR, 0, g.armOut);
         p.Set(LLowerArm, -bend(sL), 0, 0).Set(RLowerArm, -bend(sR), 0, 0);
         p.Set(LHand, 0, 0, -4).Set(RHand, 0, 0, 4);
@@ -118,11 +124,14 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<float> smooth(height.size());
         for (int k = 0; k < steps; ++k) {
-            const auto at = [&](int i) { return height[static_cast<std::size_t>(((i % steps) + steps) % steps)]; };
+            const auto at = [&](int i) {
+                return height[static_cast<std::size_t>(((i % steps) + steps) % steps)];
+            };
             smooth[static_cast<std::size_t>(k)] = 0.25f * at(k - 1) + 0.5f * at(k) + 0.25f * at(k + 1);
         }
         for (int k = 0; k < steps; ++k)
-            height[static_cast<std::size_t>(k)] = std::min(smooth[static_cast<std::size_t>(k)], limit[static_cast<std::size_t>(k)] - 0.002f);
+            height[static_cast<std::size_t>(k)] =
+                std::min(smooth[static_cast<std::size_t>(k)], limit[static_cast<std::size_t>(k)] - 0.002f);
     }
     auto heights = std::make_shared<std::vector<float>>(std::move(height));
     ClipSpec spec;
@@ -136,7 +145,8 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
         const auto i = static_cast<int>(std::floor(x));
         const float f = x - static_cast<float>(i);
         const auto& h = *heights;
-        p.hips.y = h[static_cast<std::size_t>(i % steps)] * (1 - f) + h[static_cast<std::size_t>((i + 1) % steps)] * f;
+        p.hips.y = h[static_cast<std::size_t>(i % steps)] * (1 - f) +
+                   h[static_cast<std::size_t>((i + 1) % steps)] * f;
         return p;
     };
     spec.root = [g](float t) { return RootPose{RootAt(g, t), 0}; };
@@ -147,4 +157,3 @@ ClipSpec Gait(const Skeleton& s, const GaitSpec& g) {
 }
 
 }  // namespace gen
-

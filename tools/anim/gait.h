@@ -12,21 +12,21 @@ namespace gen {
 
 struct GaitSpec {
     std::string name;
-    float speed = 1.4f;              ///< metres per second along `dir`
-    nb::Vec2 dir{0, 1};              ///< (x, z) in the character's frame
-    float cycle = 1.0f;              ///< seconds for two steps
-    float stance = 0.6f;             ///< share of the cycle each foot is on the ground
-    float lift = 0.11f;              ///< swing height of the ankle
-    float kick = 0.0f;               ///< extra heel lift early in the swing (running)
-    float spread = 0.1f;             ///< half the distance between the feet
-    bool rocker = true;              ///< heel strike and toe-off (forward gaits)
+    float speed = 1.4f;                ///< metres per second along `dir`
+    nb::Vec2 dir{0, 1};                ///< (x, z) in the character's frame
+    float cycle = 1.0f;                ///< seconds for two steps
+    float stance = 0.6f;               ///< share of the cycle each foot is on the ground
+    float lift = 0.11f;                ///< swing height of the ankle
+    float kick = 0.0f;                 ///< extra heel lift early in the swing (running)
+    float spread = 0.1f;               ///< half the distance between the feet
+    bool rocker = true;                ///< heel strike and toe-off (forward gaits)
     float strikeUp = 12, toeOff = 30;  ///< foot pitch at heel strike and toe-off (degrees)
     float toeOut = 5;
-    float crouch = 0;                ///< hips kept this much lower (sneaking)
+    float crouch = 0;  ///< hips kept this much lower (sneaking)
     float bob = 0.02f;
-    bool runBob = false;             ///< lowest at mid-stance (runs) instead of highest (walks)
+    bool runBob = false;  ///< lowest at mid-stance (runs) instead of highest (walks)
     float sway = 0.022f;
-    float lean = 3;                  ///< forward lean of the trunk (degrees)
+    float lean = 3;  ///< forward lean of the trunk (degrees)
     float armSwing = 18, armOut = 8, elbow = 15, elbowSwing = 12;
     float pelvisYaw = 6, chestYaw = 10, roll = 3;
     float fps = 30;

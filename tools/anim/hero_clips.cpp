@@ -20,7 +20,10 @@ Pose Ready(const Skeleton& s) {
     p.foot[0] = FootGoal{{-0.13f, s.ankleHeight(), 0.15f}, -15, 0};
     p.foot[1] = FootGoal{{0.13f, s.ankleHeight(), -0.15f}, 30, 0};
     p.Set(Hips, 4, 18, 0).Set(Spine, 4, 4, 0).Set(Chest, 4, 6, 0).Set(Head, -6, -26, 0);
-    p.Set(LUpperArm, -50, 0, -28).Set(LLowerArm, -115, 0, 0).Set(RUpperArm, -35, 0, 30).Set(RLowerArm, -125, 0, 0);
+    p.Set(LUpperArm, -50, 0, -28)
+        .Set(LLowerArm, -115, 0, 0)
+        .Set(RUpperArm, -35, 0, 30)
+        .Set(RLowerArm, -125, 0, 0);
     p.Set(LHand, 10, 0, 0).Set(RHand, 10, 0, 0);
     return p;
 }
@@ -37,7 +40,10 @@ Pose SwordReady(const Skeleton& s) {
 Pose BowReady(const Skeleton& s) {
     Pose p = Stand(s, 0.12f);
     p.hips.y -= 0.03f;
-    p.Set(LUpperArm, -22, 0, -12).Set(LLowerArm, -35, 0, 0).Set(RUpperArm, 5, 0, 10).Set(RLowerArm, -20, 0, 0);
+    p.Set(LUpperArm, -22, 0, -12)
+        .Set(LLowerArm, -35, 0, 0)
+        .Set(RUpperArm, 5, 0, 10)
+        .Set(RLowerArm, -20, 0, 0);
     return p;
 }
 
@@ -58,7 +64,10 @@ ClipSpec Idle(const std::string& name, const Pose& base, float length = 2.0f) {
 /// Legs by angles for poses whose feet leave the ground.
 Pose FreeLegs(Pose p, float lThigh, float lKnee, float rThigh, float rKnee) {
     p.foot = {};
-    p.Set(LUpperLeg, lThigh, 0, -3).Set(LLowerLeg, lKnee, 0, 0).Set(RUpperLeg, rThigh, 0, 3).Set(RLowerLeg, rKnee, 0, 0);
+    p.Set(LUpperLeg, lThigh, 0, -3)
+        .Set(LLowerLeg, lKnee, 0, 0)
+        .Set(RUpperLeg, rThigh, 0, 3)
+        .Set(RLowerLeg, rKnee, 0, 0);
     p.Set(LFoot, 10, 0, 0).Set(RFoot, 10, 0, 0);
     return p;
 }
@@ -67,7 +76,10 @@ Pose Crouched(const Skeleton& s, float depth) {
     Pose p = Stand(s, 0.13f);
     p.hips.y -= depth;
     p.hips.z -= depth * 0.35f;
-    p.Set(Hips, depth * 60, 0, 0).Set(Spine, depth * 25, 0, 0).Set(Chest, depth * 15, 0, 0).Set(Head, -depth * 70, 0, 0);
+    p.Set(Hips, depth * 60, 0, 0)
+        .Set(Spine, depth * 25, 0, 0)
+        .Set(Chest, depth * 15, 0, 0)
+        .Set(Head, -depth * 70, 0, 0);
     p.Arms(LUpperArm, -20, 0, 12).Arms(LLowerArm, -45, 0, 0);
     return p;
 }
@@ -316,7 +328,9 @@ void Airborne(Output& out, const Skeleton& s) {
             const float t = 2.5f * static_cast<float>(i) / 6.0f;
             const float w = i % 2 == 0 ? 1.0f : -1.0f;
             Pose p = FreeLegs(Stand(s), -30 + 20 * w, 50 - 20 * w, -30 - 20 * w, 50 + 20 * w);
-            p.Set(LUpperArm, -150 + 30 * w, 0, -60).Set(RUpperArm, -150 - 30 * w, 0, 60).Arms(LLowerArm, -30, 0, 0);
+            p.Set(LUpperArm, -150 + 30 * w, 0, -60)
+                .Set(RUpperArm, -150 - 30 * w, 0, 60)
+                .Arms(LLowerArm, -30, 0, 0);
             p.Set(Chest, -10, 0, 5 * w).Set(Head, -20, 0, 0);
             k.Key(t, p);
         }
@@ -348,12 +362,13 @@ void Airborne(Output& out, const Skeleton& s) {
     }
 }
 
-// --- unarmed attacks ------------------------------------------------------------------------------------------
+// --- unarmed attacks
+// ------------------------------------------------------------------------------------------
 
 /// A blow from the ready stance: wind-up, impact at `hit`, back to ready; the front foot steps
 /// with the lunge.
-ClipSpec Blow(const Skeleton& s, const std::string& name, float length, float hit, float lunge, Pose wind, Pose impact,
-              const std::string& limb) {
+ClipSpec Blow(const Skeleton& s, const std::string& name, float length, float hit, float lunge, Pose wind,
+              Pose impact, const std::string& limb) {
     Pose a = Ready(s), e = Ready(s);
     e.foot[0]->ankle.z += lunge;
     e.foot[1]->ankle.z += lunge;
@@ -371,13 +386,21 @@ void Unarmed(Output& out, const Skeleton& s) {
     {
         Pose wind = Ready(s), hit = Ready(s);
         wind.Set(RUpperArm, -10, 0, 35).Set(RLowerArm, -135, 0, 0).Set(Chest, 4, 22, 0);
-        hit.Set(RUpperArm, -88, 8, 8).Set(RLowerArm, -5, 0, 0).Set(Chest, 6, -24, 0).Set(Hips, 6, -12, 0).Set(Head, -4, 8, 0);
+        hit.Set(RUpperArm, -88, 8, 8)
+            .Set(RLowerArm, -5, 0, 0)
+            .Set(Chest, 6, -24, 0)
+            .Set(Hips, 6, -12, 0)
+            .Set(Head, -4, 8, 0);
         Emit(out, s, kDir, Blow(s, "punch1", 0.6f, 0.25f, 0.3f, wind, hit, "RightHand"));
     }
     {
         Pose wind = Ready(s), hit = Ready(s);
         wind.Set(LUpperArm, -40, 0, -60).Set(LLowerArm, -100, 0, 0).Set(Chest, 4, -18, 0);
-        hit.Set(LUpperArm, -85, -40, -40).Set(LLowerArm, -80, 0, 0).Set(Chest, 6, 30, 0).Set(Hips, 6, 28, 0).Set(Head, -4, -30, 0);
+        hit.Set(LUpperArm, -85, -40, -40)
+            .Set(LLowerArm, -80, 0, 0)
+            .Set(Chest, 6, 30, 0)
+            .Set(Hips, 6, 28, 0)
+            .Set(Head, -4, -30, 0);
         Emit(out, s, kDir, Blow(s, "punch2", 0.6f, 0.25f, 0.2f, wind, hit, "LeftHand"));
     }
     for (int kick = 0; kick < 2; ++kick) {
@@ -388,17 +411,30 @@ void Unarmed(Output& out, const Skeleton& s) {
         Pose wind = base, hit = base, end = base;
         if (kick == 0) {
             wind.Set(RUpperLeg, -75, 0, 5).Set(RLowerLeg, 110, 0, 0).Set(Chest, -6, 10, 0);
-            hit.Set(RUpperLeg, -95, 0, 4).Set(RLowerLeg, 8, 0, 0).Set(RFoot, -20, 0, 0).Set(Chest, -14, 12, 0).Set(Hips, -8, 10, 0);
+            hit.Set(RUpperLeg, -95, 0, 4)
+                .Set(RLowerLeg, 8, 0, 0)
+                .Set(RFoot, -20, 0, 0)
+                .Set(Chest, -14, 12, 0)
+                .Set(Hips, -8, 10, 0);
         } else {
-            wind.Set(RUpperLeg, -50, 0, 55).Set(RLowerLeg, 120, 0, 0).Set(Hips, 0, -40, 0).Set(Chest, -8, 30, 0);
-            hit.Set(RUpperLeg, -30, 0, 95).Set(RLowerLeg, 10, 0, 0).Set(Hips, 0, -70, -10).Set(Chest, -15, 45, 10).Set(Head, 0, 60, -10);
+            wind.Set(RUpperLeg, -50, 0, 55)
+                .Set(RLowerLeg, 120, 0, 0)
+                .Set(Hips, 0, -40, 0)
+                .Set(Chest, -8, 30, 0);
+            hit.Set(RUpperLeg, -30, 0, 95)
+                .Set(RLowerLeg, 10, 0, 0)
+                .Set(Hips, 0, -70, -10)
+                .Set(Chest, -15, 45, 10)
+                .Set(Head, 0, 60, -10);
         }
         hit.Arms(LUpperArm, -30, 0, 45).Arms(LLowerArm, -90, 0, 0);
         hit.hips.y -= 0.02f;
         Keyed k(0.7f, false);
         k.Key(0, base).Key(0.15f, wind).Key(0.3f, hit).Key(0.45f, wind).Key(0.7f, end);
         k.Root(0, {}).Root(0.3f, {{0, 0, 0.12f}, 0}).Root(0.7f, {{0, 0, 0.2f}, 0});
-        Emit(out, s, kDir, Keys(kick == 0 ? "kick1" : "kick2", 0.7f, false, k, 30, {Cue(0.3f, "OnStrike", std::string("RightFoot"))}));
+        Emit(out, s, kDir,
+             Keys(kick == 0 ? "kick1" : "kick2", 0.7f, false, k, 30,
+                  {Cue(0.3f, "OnStrike", std::string("RightFoot"))}));
     }
     {
         // Star throw: the right arm cocks back across the body and whips forward flat.
@@ -411,7 +447,8 @@ void Unarmed(Output& out, const Skeleton& s) {
     }
 }
 
-// --- sword and bow --------------------------------------------------------------------------------------------
+// --- sword and bow
+// --------------------------------------------------------------------------------------------
 
 void Armed(Output& out, const Skeleton& s) {
     // Draw: the right hand goes to the hilt over the right shoulder and brings the sword out.
@@ -472,18 +509,26 @@ void Armed(Output& out, const Skeleton& s) {
     {
         // Bow shot: nock at 0.2 s, full draw by 0.7 s, release at 1.0 s, recover.
         Pose a = BowReady(s), nock = BowReady(s), draw = BowReady(s), loose = BowReady(s);
-        nock.Set(RUpperArm, -170, 0, 20).Set(RLowerArm, -110, 0, 0).Set(LUpperArm, -60, 0, -10).Set(LLowerArm, -30, 0, 0);
-        draw.Set(LUpperArm, -88, 25, -5).Set(LLowerArm, -5, 0, 0).Set(RUpperArm, -88, 60, 75).Set(RLowerArm, -150, 0, 0);
+        nock.Set(RUpperArm, -170, 0, 20)
+            .Set(RLowerArm, -110, 0, 0)
+            .Set(LUpperArm, -60, 0, -10)
+            .Set(LLowerArm, -30, 0, 0);
+        draw.Set(LUpperArm, -88, 25, -5)
+            .Set(LLowerArm, -5, 0, 0)
+            .Set(RUpperArm, -88, 60, 75)
+            .Set(RLowerArm, -150, 0, 0);
         draw.Set(Chest, 0, -50, 0).Set(Hips, 0, -25, 0).Set(Head, 0, 60, 0);
         loose = draw;
         loose.Set(RUpperArm, -80, 70, 90).Set(RLowerArm, -60, 0, 0);
         Keyed k(1.3f, false);
         k.Key(0, a).Key(0.2f, nock).Key(0.7f, draw).Key(0.98f, draw).Key(1.06f, loose).Key(1.3f, a);
-        Emit(out, s, kDir, Keys("bow_shoot", 1.3f, false, k, 30, {Cue(0.2f, "OnNock"), Cue(1.0f, "OnRelease")}));
+        Emit(out, s, kDir,
+             Keys("bow_shoot", 1.3f, false, k, 30, {Cue(0.2f, "OnNock"), Cue(1.0f, "OnRelease")}));
     }
 }
 
-// --- walls, hits, deaths, stand-ups -------------------------------------------------------------------------------
+// --- walls, hits, deaths, stand-ups
+// -------------------------------------------------------------------------------
 
 void Reactions(Output& out, const Skeleton& s) {
     // Wall runs play in place (the code pushes the body); the body leans away from the wall.
@@ -495,9 +540,12 @@ void Reactions(Output& out, const Skeleton& s) {
         const float roll = w == 0 ? -24.0f : w == 1 ? 24.0f : 0.0f;
         g.upper = [roll, w](Pose& p, float) {
             p.Add(Hips, w == 2 ? -15.0f : 0.0f, 0, roll);
-            if (w == 2) p.Arms(LUpperArm, -120, 0, 30);
-            else if (roll < 0) p.Set(LUpperArm, -20, 0, -70);  // the hand toward the wall steadies
-            else p.Set(RUpperArm, -20, 0, 70);
+            if (w == 2)
+                p.Arms(LUpperArm, -120, 0, 30);
+            else if (roll < 0)
+                p.Set(LUpperArm, -20, 0, -70);  // the hand toward the wall steadies
+            else
+                p.Set(RUpperArm, -20, 0, 70);
         };
         Emit(out, s, kDir, InPlace(Gait(s, g)));
     }
@@ -512,7 +560,10 @@ void Reactions(Output& out, const Skeleton& s) {
     }
     {
         Pose a = Ready(s), b = Ready(s);
-        b.Set(LUpperArm, -95, 0, -10).Set(LLowerArm, -110, 0, 0).Set(RUpperArm, -95, 0, 10).Set(RLowerArm, -110, 0, 0);
+        b.Set(LUpperArm, -95, 0, -10)
+            .Set(LLowerArm, -110, 0, 0)
+            .Set(RUpperArm, -95, 0, 10)
+            .Set(RLowerArm, -110, 0, 0);
         b.Set(Chest, 8, 0, 0).Set(Head, 10, 0, 0).Lift(-0.06f);
         Keyed k(0.5f, false);
         k.Key(0, a).Key(0.1f, b).Key(0.35f, b).Key(0.5f, Ready(s));
@@ -532,7 +583,8 @@ void Reactions(Output& out, const Skeleton& s) {
         b.Arms(LUpperArm, back ? -60.0f : -40.0f, 0, 40);
         for (int side = 0; side < 2; ++side)
             b.foot[static_cast<std::size_t>(side)]->ankle =
-                nb::Lerp(b.foot[static_cast<std::size_t>(side)]->ankle, down.foot[static_cast<std::size_t>(side)]->ankle, 0.15f);
+                nb::Lerp(b.foot[static_cast<std::size_t>(side)]->ankle,
+                         down.foot[static_cast<std::size_t>(side)]->ankle, 0.15f);
         c.hips = {0, 0.35f, back ? -0.5f : 0.45f};
         c.Set(Hips, back ? -60.0f : 65.0f, 0, 0).Arms(LUpperArm, -90, 0, 60);
         Keyed k(1.6f, false);
@@ -553,7 +605,11 @@ void Reactions(Output& out, const Skeleton& s) {
         sit.foot[1] = FootGoal{{0.12f, ah, 0.45f}, 5, 0};
         Pose crouch = sit;
         crouch.hips = {0, 0.42f, 0.25f};
-        crouch.Set(Hips, 55, 0, 0).Set(Spine, 20, 0, 0).Set(Chest, 10, 0, 0).Set(Head, -40, 0, 0).Arms(LUpperArm, -50, 0, 20);
+        crouch.Set(Hips, 55, 0, 0)
+            .Set(Spine, 20, 0, 0)
+            .Set(Chest, 10, 0, 0)
+            .Set(Head, -40, 0, 0)
+            .Arms(LUpperArm, -50, 0, 20);
         Pose up = Stand(s);
         up.foot[0]->ankle.z = up.foot[1]->ankle.z = 0.45f;
         Keyed k(length, false);
@@ -614,8 +670,9 @@ void Reactions(Output& out, const Skeleton& s) {
         Vec3 move;
         Vec3 lean;
     };
-    for (const Dodge& d : {Dodge{"evade_back", {0, 0, -2.0f}, {-20, 0, 0}}, Dodge{"evade_left", {-2.0f, 0, 0}, {0, 0, 25}},
-                           Dodge{"evade_right", {2.0f, 0, 0}, {0, 0, -25}}}) {
+    for (const Dodge& d :
+         {Dodge{"evade_back", {0, 0, -2.0f}, {-20, 0, 0}}, Dodge{"evade_left", {-2.0f, 0, 0}, {0, 0, 25}},
+          Dodge{"evade_right", {2.0f, 0, 0}, {0, 0, -25}}}) {
         Pose a = FreeLegs(Stand(s), 0, 5, 0, 5), b = FreeLegs(Crouched(s, 0.2f), -50, 80, -30, 60);
         b.e[Hips] += d.lean;
         b.Arms(LUpperArm, -60, 0, 40);
@@ -633,8 +690,11 @@ void Reactions(Output& out, const Skeleton& s) {
             const float w = j % 2 == 0 ? 1.0f : -1.0f;
             p.hips.y -= 0.04f * (1 + w) * 0.5f;
             p.hips.x = 0.05f * w * (i == 2 ? 1.0f : 0.0f);
-            p.Set(LUpperArm, -90 - 40 * w * f / 3, 0, -40 - 30 * f * 0.3f).Set(RUpperArm, -90 + 40 * w * f / 3, 0, 40 + 9 * f);
-            p.Arms(LLowerArm, -40 - 20 * w, 0, 0).Set(Chest, 0, 15 * w * (i == 3 ? 1.0f : 0.4f), 8 * w).Set(Head, 0, -10 * w, 0);
+            p.Set(LUpperArm, -90 - 40 * w * f / 3, 0, -40 - 30 * f * 0.3f)
+                .Set(RUpperArm, -90 + 40 * w * f / 3, 0, 40 + 9 * f);
+            p.Arms(LLowerArm, -40 - 20 * w, 0, 0)
+                .Set(Chest, 0, 15 * w * (i == 3 ? 1.0f : 0.4f), 8 * w)
+                .Set(Head, 0, -10 * w, 0);
             k.Key(0.5f * static_cast<float>(j), p);
         }
         Emit(out, s, kDir, Keys("dance" + std::to_string(i), 2.0f, true, k, 15));
@@ -663,7 +723,8 @@ void Reactions(Output& out, const Skeleton& s) {
     }
 }
 
-// --- climbing (in place: the code moves the body) ------------------------------------------------------------
+// --- climbing (in place: the code moves the body)
+// ------------------------------------------------------------
 
 void Climbing(Output& out, const Skeleton& s) {
     Emit(out, s, kDir, Idle("climb_idle", Stand(s), 1.0f));
@@ -684,7 +745,8 @@ void Climbing(Output& out, const Skeleton& s) {
         Pose start = FreeLegs(Crouched(s, 0.2f), -50, 90, -50, 90);
         start.foot = {};
         Pose reach = FreeLegs(Stand(s), -30 - 10.0f * static_cast<float>(v), 50, -10, 30);
-        reach.Set(LUpperArm, -170 + 10.0f * static_cast<float>(v), 0, -15).Set(RUpperArm, v == 1 ? -120.0f : -170.0f, 0, 15);
+        reach.Set(LUpperArm, -170 + 10.0f * static_cast<float>(v), 0, -15)
+            .Set(RUpperArm, v == 1 ? -120.0f : -170.0f, 0, 15);
         reach.Arms(LLowerArm, -10, 0, 0).Set(Head, -30, 0, 0);
         Pose end = Hang(s);
         end.hand = {};
@@ -755,10 +817,12 @@ void Climbing(Output& out, const Skeleton& s) {
                 const float u = (t - leadStart) / 0.5f;
                 return u > 0 && u < 1 ? 0.06f * std::sin(kPi * u) : 0.0f;
             }();
-            p.hand[static_cast<std::size_t>(leadHand)] = Vec3(sign * 0.22f + sign * lead - b, 2.1f + lift, 0.2f);
+            p.hand[static_cast<std::size_t>(leadHand)] =
+                Vec3(sign * 0.22f + sign * lead - b, 2.1f + lift, 0.2f);
             p.hand[static_cast<std::size_t>(trailHand)] = Vec3(-sign * 0.22f + sign * trail - b, 2.1f, 0.2f);
             p.Add(Hips, 0, 0, -sign * 4 * std::sin(2 * kPi * t));
-            p.Set(LUpperLeg, -10 - 6 * std::sin(2 * kPi * t), 0, -3 - sign * 5).Set(RUpperLeg, -6 + 6 * std::sin(2 * kPi * t), 0, 3 + sign * 5);
+            p.Set(LUpperLeg, -10 - 6 * std::sin(2 * kPi * t), 0, -3 - sign * 5)
+                .Set(RUpperLeg, -6 + 6 * std::sin(2 * kPi * t), 0, 3 + sign * 5);
             return p;
         };
         Emit(out, s, kDir, c);
@@ -797,9 +861,16 @@ void Climbing(Output& out, const Skeleton& s) {
         // Pull-up: pull, press over the edge, knee up, stand (the code lifts and carries him).
         Pose hang = hangFk(0);
         Pose pull = FreeLegs(Stand(s), -20, 40, -10, 30);
-        pull.Set(LUpperArm, -120, 0, -30).Set(RUpperArm, -120, 0, 30).Arms(LLowerArm, -120, 0, 0).Set(Chest, 10, 0, 0);
+        pull.Set(LUpperArm, -120, 0, -30)
+            .Set(RUpperArm, -120, 0, 30)
+            .Arms(LLowerArm, -120, 0, 0)
+            .Set(Chest, 10, 0, 0);
         Pose press = FreeLegs(Stand(s), -70, 100, -10, 30);
-        press.Set(LUpperArm, 10, 0, -15).Set(RUpperArm, 10, 0, 15).Arms(LLowerArm, -5, 0, 0).Set(Chest, 35, 0, 0).Set(Hips, 25, 0, 0);
+        press.Set(LUpperArm, 10, 0, -15)
+            .Set(RUpperArm, 10, 0, 15)
+            .Arms(LLowerArm, -5, 0, 0)
+            .Set(Chest, 35, 0, 0)
+            .Set(Hips, 25, 0, 0);
         Pose stand = FreeLegs(Stand(s), 0, 5, 0, 5);
         Keyed k(1.2f, false);
         k.Key(0, hang).Key(0.35f, pull).Key(0.65f, press).Key(1.2f, stand);
@@ -834,7 +905,8 @@ void Climbing(Output& out, const Skeleton& s) {
     }
 }
 
-// --- water and air (in place: the code moves the body) ---------------------------------------------------------
+// --- water and air (in place: the code moves the body)
+// ---------------------------------------------------------
 
 void WaterAndAir(Output& out, const Skeleton& s) {
     {
@@ -843,7 +915,9 @@ void WaterAndAir(Output& out, const Skeleton& s) {
             const float w = j == 0 ? 1.0f : -1.0f;
             Pose p = FreeLegs(Stand(s), -25 - 15 * w, 50 + 20 * w, -25 + 15 * w, 50 - 20 * w);
             p.hips.y = s.hipsHeight() + 0.05f;
-            p.Set(LUpperArm, -30, 0, -55 - 15 * w).Set(RUpperArm, -30, 0, 55 + 15 * w).Arms(LLowerArm, -30, 0, 0);
+            p.Set(LUpperArm, -30, 0, -55 - 15 * w)
+                .Set(RUpperArm, -30, 0, 55 + 15 * w)
+                .Arms(LLowerArm, -30, 0, 0);
             p.Set(Head, -10, 0, 0);
             k.Key(0.8f * static_cast<float>(j), p);
         }
@@ -854,8 +928,8 @@ void WaterAndAir(Output& out, const Skeleton& s) {
         const char* name;
         float pitch, roll;
     };
-    for (const Stroke& st : {Stroke{"swim_fwd", 80, 0}, Stroke{"swim_back", -80, 0}, Stroke{"swim_left", 80, 50},
-                             Stroke{"swim_right", 80, -50}}) {
+    for (const Stroke& st : {Stroke{"swim_fwd", 80, 0}, Stroke{"swim_back", -80, 0},
+                             Stroke{"swim_left", 80, 50}, Stroke{"swim_right", 80, -50}}) {
         Keyed k(1.2f, true);
         for (int j = 0; j < 4; ++j) {
             const float ph = kPi * 0.5f * static_cast<float>(j);
@@ -863,7 +937,8 @@ void WaterAndAir(Output& out, const Skeleton& s) {
             Pose p = FreeLegs(Stand(s), -10 + 15 * a, 15, -10 - 15 * a, 15);
             p.hips = {0, 1.45f, 0};
             p.Set(Hips, st.pitch, 0, st.roll + 8 * a).Set(Head, st.pitch > 0 ? -50.0f : 30.0f, 25 * b, 0);
-            p.Set(LUpperArm, -180 * (0.5f + 0.5f * a), 0, -20).Set(RUpperArm, -180 * (0.5f - 0.5f * a), 0, 20);
+            p.Set(LUpperArm, -180 * (0.5f + 0.5f * a), 0, -20)
+                .Set(RUpperArm, -180 * (0.5f - 0.5f * a), 0, 20);
             p.Arms(LLowerArm, -20, 0, 0);
             k.Key(0.3f * static_cast<float>(j), p);
         }

@@ -44,11 +44,13 @@ int Check(const gen::Output& out) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 5 && std::strcmp(argv[1], "--preview") == 0) return gen::Preview(argv[2], argv[3], argv[4]);
+        if (argc == 5 && std::strcmp(argv[1], "--preview") == 0)
+            return gen::Preview(argv[2], argv[3], argv[4]);
         std::filesystem::path root = NB_SOURCE_ASSETS;
         if (argc == 3 && std::strcmp(argv[1], "--out") == 0) root = argv[2];
         gen::Output out(root);
-        const gen::Skeleton hero = gen::HeroSkeleton(), guard = gen::GuardSkeleton(), civilian = gen::CivilianSkeleton();
+        const gen::Skeleton hero = gen::HeroSkeleton(), guard = gen::GuardSkeleton(),
+                            civilian = gen::CivilianSkeleton();
         out.Json("rigs/hero.json", gen::RigJson(hero), true);
         out.Json("rigs/guard.json", gen::RigJson(guard), true);
         out.Json("rigs/civilian.json", gen::RigJson(civilian), true);
@@ -58,8 +60,8 @@ int main(int argc, char** argv) {
         gen::SceneClips(out);
         gen::Controllers(out);
         const int bad = Check(out);
-        std::printf("%zu files (%zu clips), %.2f MB under %s; %d failed to load\n", out.files().size(), out.clips().size(),
-                    static_cast<double>(out.bytes()) / 1e6, root.string().c_str(), bad);
+        std::printf("%zu files (%zu clips), %.2f MB under %s; %d failed to load\n", out.files().size(),
+                    out.clips().size(), static_cast<double>(out.bytes()) / 1e6, root.string().c_str(), bad);
         return bad == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nb_anim_gen: %s\n", e.what());

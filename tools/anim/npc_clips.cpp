@@ -12,7 +12,10 @@ constexpr float kPi = 3.14159265f;
 
 Pose FreeLegs(Pose p, float lThigh, float lKnee, float rThigh, float rKnee) {
     p.foot = {};
-    p.Set(LUpperLeg, lThigh, 0, -3).Set(LLowerLeg, lKnee, 0, 0).Set(RUpperLeg, rThigh, 0, 3).Set(RLowerLeg, rKnee, 0, 0);
+    p.Set(LUpperLeg, lThigh, 0, -3)
+        .Set(LLowerLeg, lKnee, 0, 0)
+        .Set(RUpperLeg, rThigh, 0, 3)
+        .Set(RLowerLeg, rKnee, 0, 0);
     p.Set(LFoot, 10, 0, 0).Set(RFoot, 10, 0, 0);
     return p;
 }
@@ -36,7 +39,10 @@ Pose GuardReady(const Skeleton& s) {
     p.foot[0] = FootGoal{{-0.14f, s.ankleHeight(), 0.16f}, -15, 0};
     p.foot[1] = FootGoal{{0.14f, s.ankleHeight(), -0.16f}, 28, 0};
     p.Set(Hips, 4, 15, 0).Set(Chest, 4, 5, 0).Set(Head, -5, -20, 0);
-    p.Set(LUpperArm, -45, 0, -25).Set(LLowerArm, -100, 0, 0).Set(RUpperArm, -30, 0, 25).Set(RLowerArm, -95, 0, 0);
+    p.Set(LUpperArm, -45, 0, -25)
+        .Set(LLowerArm, -100, 0, 0)
+        .Set(RUpperArm, -30, 0, 25)
+        .Set(RLowerArm, -95, 0, 0);
     return p;
 }
 
@@ -48,10 +54,10 @@ void Deaths(Output& out, const Skeleton& s, const std::string& dir) {
         float armUp;
     };
     const Fall falls[] = {
-        {-88, 0, 0, {0, 0.12f, -0.6f}, 30},    // backward
-        {88, 0, 0, {0, 0.13f, 0.55f}, -120},   // forward on the face
-        {-80, 70, 20, {-0.3f, 0.12f, -0.4f}, 60}, // twisting back to the left
-        {85, -40, 0, {0.1f, 0.13f, 0.5f}, -60},  // knees first, then forward
+        {-88, 0, 0, {0, 0.12f, -0.6f}, 30},        // backward
+        {88, 0, 0, {0, 0.13f, 0.55f}, -120},       // forward on the face
+        {-80, 70, 20, {-0.3f, 0.12f, -0.4f}, 60},  // twisting back to the left
+        {85, -40, 0, {0.1f, 0.13f, 0.5f}, -60},    // knees first, then forward
         {80, 60, 15, {-0.3f, 0.13f, 0.45f}, -90},  // turning away, face down
     };
     for (int i = 0; i < 5; ++i) {
@@ -66,7 +72,8 @@ void Deaths(Output& out, const Skeleton& s, const std::string& dir) {
         down = PlantFeet(s, down);
         Pose mid = Stand(s);
         mid.hips = {f.restHips.x * 0.3f, 0.62f, f.restHips.z * 0.3f};
-        mid.Set(Hips, f.hipsPitch * 0.3f, f.hipsYaw * 0.5f, f.hipsRoll * 0.3f).Set(Chest, f.hipsPitch * 0.15f, 0, 0);
+        mid.Set(Hips, f.hipsPitch * 0.3f, f.hipsYaw * 0.5f, f.hipsRoll * 0.3f)
+            .Set(Chest, f.hipsPitch * 0.15f, 0, 0);
         mid.Arms(LUpperArm, -f.armUp, 0, 35).Arms(LLowerArm, -40, 0, 0);
         for (int side = 0; side < 2; ++side) {
             FootGoal& g = *mid.foot[static_cast<std::size_t>(side)];
@@ -74,14 +81,19 @@ void Deaths(Output& out, const Skeleton& s, const std::string& dir) {
         }
         Keyed k(1.2f, false);
         k.Key(0, a).Key(0.4f, mid).Key(0.95f, down).Key(1.2f, down);
-        Emit(out, s, dir, Keys("death0" + std::to_string(i + 1), 1.2f, false, k, 20, {Cue(0.9f, "OnBodyFall")}));
+        Emit(out, s, dir,
+             Keys("death0" + std::to_string(i + 1), 1.2f, false, k, 20, {Cue(0.9f, "OnBodyFall")}));
     }
 }
 
-ClipSpec Strike(const Skeleton& s, const std::string& name, float length, float hit, const Pose& wind, const Pose& impact,
-                const std::string& limb) {
+ClipSpec Strike(const Skeleton& s, const std::string& name, float length, float hit, const Pose& wind,
+                const Pose& impact, const std::string& limb) {
     Keyed k(length, false);
-    k.Key(0, GuardReady(s)).Key(hit * 0.55f, wind).Key(hit, impact).Key(hit + 0.15f, impact).Key(length, GuardReady(s));
+    k.Key(0, GuardReady(s))
+        .Key(hit * 0.55f, wind)
+        .Key(hit, impact)
+        .Key(hit + 0.15f, impact)
+        .Key(length, GuardReady(s));
     return Keys(name, length, false, k, 30, {Cue(hit, "OnStrike", limb)});
 }
 
@@ -168,13 +180,21 @@ void GuardClips(Output& out, const Skeleton& s) {
             const float w = j == 0 ? 1.0f : -1.0f;
             Pose p;
             p.hips = {0, 0.5f, -0.1f};
-            p.Set(Hips, v == 0 ? -2.0f : -12.0f, 0, 0).Set(Spine, v == 0 ? 8.0f : 0.0f, 0, 0).Set(Head, 5 + 3 * w, 10 * w, 0);
+            p.Set(Hips, v == 0 ? -2.0f : -12.0f, 0, 0)
+                .Set(Spine, v == 0 ? 8.0f : 0.0f, 0, 0)
+                .Set(Head, 5 + 3 * w, 10 * w, 0);
             p.foot[0] = FootGoal{{-0.15f, s.ankleHeight(), 0.35f}, -8, 0};
             p.foot[1] = FootGoal{{0.15f, s.ankleHeight(), v == 0 ? 0.35f : 0.5f}, 8, 0};
             if (v == 0) {
-                p.Set(LUpperArm, -35, 0, -10).Set(LLowerArm, -60, 0, 0).Set(RUpperArm, -35, 0, 10).Set(RLowerArm, -60, 0, 0);
+                p.Set(LUpperArm, -35, 0, -10)
+                    .Set(LLowerArm, -60, 0, 0)
+                    .Set(RUpperArm, -35, 0, 10)
+                    .Set(RLowerArm, -60, 0, 0);
             } else {
-                p.Set(LUpperArm, -40, 20, -25).Set(LLowerArm, -120, 0, 0).Set(RUpperArm, -40, -20, 25).Set(RLowerArm, -120, 0, 0);
+                p.Set(LUpperArm, -40, 20, -25)
+                    .Set(LLowerArm, -120, 0, 0)
+                    .Set(RUpperArm, -40, -20, 25)
+                    .Set(RLowerArm, -120, 0, 0);
             }
             p.hips.y += 0.004f * w;
             k.Key(2.0f * static_cast<float>(j), p);
@@ -185,7 +205,10 @@ void GuardClips(Output& out, const Skeleton& s) {
     Emit(out, s, dir, InPlace(Gait(s, GuardRun())));
     {
         Pose block = GuardReady(s);
-        block.Set(RUpperArm, -110, 30, 20).Set(RLowerArm, -70, 0, 0).Set(LUpperArm, -80, 0, -20).Set(LLowerArm, -110, 0, 0);
+        block.Set(RUpperArm, -110, 30, 20)
+            .Set(RLowerArm, -70, 0, 0)
+            .Set(LUpperArm, -80, 0, -20)
+            .Set(LLowerArm, -110, 0, 0);
         block.Set(Chest, -6, -10, 0).Lift(-0.05f);
         Keyed k(0.6f, false);
         k.Key(0, GuardReady(s)).Key(0.15f, block).Key(0.4f, block).Key(0.6f, GuardReady(s));
@@ -193,8 +216,10 @@ void GuardClips(Output& out, const Skeleton& s) {
     }
     for (int v = 0; v < 2; ++v) {
         Pose hit = GuardReady(s);
-        if (v == 0) hit.Set(Chest, -20, 10, 0).Set(Head, -25, 10, 0).Lift(-0.04f);
-        else hit.Set(Chest, 5, -30, 15).Set(Head, 5, -35, 10).Set(Hips, 4, -10, 8);
+        if (v == 0)
+            hit.Set(Chest, -20, 10, 0).Set(Head, -25, 10, 0).Lift(-0.04f);
+        else
+            hit.Set(Chest, 5, -30, 15).Set(Head, 5, -35, 10).Set(Hips, 4, -10, 8);
         hit.hips.z -= 0.08f;
         Keyed k(0.5f, false);
         k.Key(0, GuardReady(s)).Key(0.12f, hit).Key(0.5f, GuardReady(s));
@@ -225,7 +250,8 @@ void GuardClips(Output& out, const Skeleton& s) {
         Keyed k(0.9f, false);
         k.Key(0, base).Key(0.22f, wind).Key(0.4f, hit).Key(0.55f, hit).Key(0.7f, wind).Key(0.9f, base);
         Emit(out, s, dir,
-             Keys("kicking0" + std::to_string(v + 1), 0.9f, false, k, 30, {Cue(0.4f, "OnStrike", v == 0 ? std::string("Right_Leg") : std::string("Left_Leg"))}));
+             Keys("kicking0" + std::to_string(v + 1), 0.9f, false, k, 30,
+                  {Cue(0.4f, "OnStrike", v == 0 ? std::string("Right_Leg") : std::string("Left_Leg"))}));
     }
     for (int v = 0; v < 2; ++v) {
         // Slashes with the sword in the right hand, impact at 0.4 s.
@@ -235,7 +261,10 @@ void GuardClips(Output& out, const Skeleton& s) {
             hit.Set(RUpperArm, -70, 0, 10).Set(RLowerArm, -5, 0, 0).Set(Chest, 22, -10, 0);
         } else {
             wind.Set(RUpperArm, -90, -70, 70).Set(RLowerArm, -60, 0, 0).Set(Chest, 4, -35, 0);
-            hit.Set(RUpperArm, -85, 50, 10).Set(RLowerArm, -8, 0, 0).Set(Chest, 10, 35, 0).Set(Hips, 8, 15, 0);
+            hit.Set(RUpperArm, -85, 50, 10)
+                .Set(RLowerArm, -8, 0, 0)
+                .Set(Chest, 10, 35, 0)
+                .Set(Hips, 8, 15, 0);
         }
         Emit(out, s, dir, Strike(s, "sword0" + std::to_string(v + 1), 0.9f, 0.4f, wind, hit, "Sword"));
     }
@@ -272,7 +301,10 @@ void CivilianClips(Output& out, const Skeleton& s) {
             const float w = j == 0 ? 1.0f : -1.0f;
             Pose p = Stand(s);
             p.Set(Head, -15 - 3 * w, 0, 0).Set(Chest, -4, 0, 0);
-            p.Set(LUpperArm, -60, 0, -25).Set(LLowerArm, -80 - 5 * w, 0, 0).Set(RUpperArm, -60, 0, 25).Set(RLowerArm, -80 - 5 * w, 0, 0);
+            p.Set(LUpperArm, -60, 0, -25)
+                .Set(LLowerArm, -80 - 5 * w, 0, 0)
+                .Set(RUpperArm, -60, 0, 25)
+                .Set(RLowerArm, -80 - 5 * w, 0, 0);
             p.Set(LHand, -50, 0, 0).Set(RHand, -50, 0, 0);
             k.Key(1.5f * static_cast<float>(j), p);
         }
@@ -285,7 +317,9 @@ void CivilianClips(Output& out, const Skeleton& s) {
             const float w = j % 2 == 0 ? 1.0f : -1.0f;
             Pose p = Stand(s, 0.13f);
             p.hips.y += 0.04f * (w + 1) * 0.5f;
-            p.Set(LUpperArm, -165 + 10 * w, 0, -20 - 10 * w).Set(RUpperArm, -165 - 10 * w, 0, 20 + 10 * w).Arms(LLowerArm, -20, 0, 0);
+            p.Set(LUpperArm, -165 + 10 * w, 0, -20 - 10 * w)
+                .Set(RUpperArm, -165 - 10 * w, 0, 20 + 10 * w)
+                .Arms(LLowerArm, -20, 0, 0);
             p.Set(Head, -15, 0, 0).Set(Chest, -5, 0, 4 * w);
             k.Key(0.75f * static_cast<float>(j), p);
         }
@@ -312,7 +346,10 @@ void CivilianClips(Output& out, const Skeleton& s) {
     walk.stance = 0.65f;
     walk.lift = 0.07f;
     walk.upper = [](Pose& p, float) {
-        p.Set(LUpperArm, -25, 0, -12).Set(LLowerArm, -60, 0, 0).Set(RUpperArm, -20, -20, 15).Set(RLowerArm, -85, 0, 0);
+        p.Set(LUpperArm, -25, 0, -12)
+            .Set(LLowerArm, -60, 0, 0)
+            .Set(RUpperArm, -20, -20, 15)
+            .Set(RLowerArm, -85, 0, 0);
         p.Set(Head, 5, 0, 0);
     };
     Emit(out, s, pdir, InPlace(Gait(s, walk)));

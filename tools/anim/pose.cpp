@@ -8,7 +8,9 @@ namespace gen {
 
 namespace {
 
-Quat E(const Vec3& e) { return nb::Euler(e); }
+Quat E(const Vec3& e) {
+    return nb::Euler(e);
+}
 
 Quat Basis(const Vec3& x, const Vec3& y, const Vec3& z) {
     glm::mat3 m;
@@ -27,7 +29,8 @@ Vec3 Perp(const Vec3& v, const Vec3& axis, const Vec3& fallback) {
 /// Two-bone limb from joint `j` toward `target`: world rotations of the upper and lower bone
 /// (both point along their -y), middle joint pushed toward `bend`. Forward (+z) of the upper
 /// bone faces `front` (knees: the bend side; elbows: away from it).
-void Limb(const Vec3& j, const Vec3& target, float a, float b, const Vec3& bend, bool elbow, Quat& upper, Quat& lower) {
+void Limb(const Vec3& j, const Vec3& target, float a, float b, const Vec3& bend, bool elbow, Quat& upper,
+          Quat& lower) {
     Vec3 d = target - j;
     float dist = glm::length(d);
     const Vec3 u = dist > 1e-6f ? d / dist : Vec3(0, -1, 0);
@@ -155,8 +158,10 @@ Keyed& Keyed::Key(float t, const Pose& p) {
     if (!shapes_.empty()) {
         const Pose& s = shapes_.front();
         for (int i = 0; i < 2; ++i)
-            if (s.foot[static_cast<std::size_t>(i)].has_value() != p.foot[static_cast<std::size_t>(i)].has_value() ||
-                s.hand[static_cast<std::size_t>(i)].has_value() != p.hand[static_cast<std::size_t>(i)].has_value())
+            if (s.foot[static_cast<std::size_t>(i)].has_value() !=
+                    p.foot[static_cast<std::size_t>(i)].has_value() ||
+                s.hand[static_cast<std::size_t>(i)].has_value() !=
+                    p.hand[static_cast<std::size_t>(i)].has_value())
                 throw std::runtime_error("key poses of one clip must use the same IK goals");
     }
     shapes_.push_back(p);
@@ -169,7 +174,8 @@ Keyed& Keyed::Root(float t, const RootPose& r) {
     return *this;
 }
 
-std::vector<float> Keyed::Interp(const std::vector<std::pair<float, std::vector<float>>>& keys, float t) const {
+std::vector<float> Keyed::Interp(const std::vector<std::pair<float, std::vector<float>>>& keys,
+                                 float t) const {
     const long n = static_cast<long>(keys.size());
     if (n == 1) return keys[0].second;
     // Loops list their keys once over [0, length) and repeat them a length earlier and later;
@@ -210,7 +216,9 @@ std::vector<float> Keyed::Interp(const std::vector<std::pair<float, std::vector<
     return out;
 }
 
-Pose Keyed::At(float t) const { return Unflatten(Interp(keys_, t), shapes_.front()); }
+Pose Keyed::At(float t) const {
+    return Unflatten(Interp(keys_, t), shapes_.front());
+}
 
 RootPose Keyed::RootAt(float t) const {
     if (rootKeys_.empty()) return {};

@@ -17,8 +17,8 @@ struct FootGoal {
 };
 
 struct Pose {
-    Vec3 hips{0, 1, 0};  ///< hip bone position in the character's frame
-    BoneArray<Vec3> e;  ///< aligned local Euler angles (degrees), z then x then y
+    Vec3 hips{0, 1, 0};                           ///< hip bone position in the character's frame
+    BoneArray<Vec3> e;                            ///< aligned local Euler angles (degrees), z then x then y
     std::array<std::optional<FootGoal>, 2> foot;  ///< 0 left, 1 right
     std::array<std::optional<Vec3>, 2> hand;      ///< wrist goals in the character's frame
 
@@ -62,7 +62,7 @@ Frame Solve(const Skeleton& s, const Pose& p, const RootPose& root);
 /// of one-shots; loops list keys over [0, length) once and wrap). Goals must be present in
 /// all keys or in none.
 class Keyed {
-public:
+  public:
     Keyed(float length, bool loop) : length_(length), loop_(loop) {}
     Keyed& Key(float t, const Pose& p);
     Keyed& Root(float t, const RootPose& r);
@@ -70,7 +70,7 @@ public:
     RootPose RootAt(float t) const;
     bool HasRoot() const { return !rootKeys_.empty(); }
 
-private:
+  private:
     std::vector<float> Interp(const std::vector<std::pair<float, std::vector<float>>>& keys, float t) const;
     float length_;
     bool loop_;

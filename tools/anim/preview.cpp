@@ -19,7 +19,8 @@ namespace {
 struct Canvas {
     int w, h;
     std::vector<unsigned char> px;
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height * 3), 255) {}
+    Canvas(int width, int height)
+        : w(width), h(height), px(static_cast<std::size_t>(width * height * 3), 255) {}
     void Dot(int x, int y, unsigned char r, unsigned char g, unsigned char b) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         const auto i = static_cast<std::size_t>((y * w + x) * 3);
@@ -54,7 +55,8 @@ int Preview(const char* clipPath, const char* rigPath, const char* png) {
     const int frames = 8, cell = 220;
     Canvas img(cell * frames, cell * 2);
     for (int f = 0; f < frames; ++f) {
-        const float t = clip->length * static_cast<float>(f) / static_cast<float>(frames - (clip->loop ? 0 : 1));
+        const float t =
+            clip->length * static_cast<float>(f) / static_cast<float>(frames - (clip->loop ? 0 : 1));
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (!targets[i]) continue;
             const auto& c = clip->curves[i];
@@ -64,7 +66,8 @@ int Preview(const char* clipPath, const char* rigPath, const char* png) {
         const nb::RootDelta root = clip->RootMotion(0, t);
         go->transform().SetPositionAndRotation(root.position, nb::AngleAxis(root.yaw, nb::Vec::up));
         for (int view = 0; view < 2; ++view) {
-            const float ox = static_cast<float>(f * cell + cell / 2), oy = static_cast<float>(view * cell + cell - 15);
+            const float ox = static_cast<float>(f * cell + cell / 2),
+                        oy = static_cast<float>(view * cell + cell - 15);
             const float scale = 95;
             img.Line(ox - 100, oy, ox + 100, oy, 200, 200, 200);
             auto project = [&](const nb::Vec3& p, float& x, float& y) {

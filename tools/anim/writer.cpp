@@ -75,13 +75,17 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec) {
     }
     for (auto& c : curves) {
         SqueezeRot(c.rotation);
-        SqueezeLinear(c.position, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
+        SqueezeLinear(
+            c.position, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
         clip.curves.push_back(std::move(c));
     }
     if (spec.root && spec.writeRoot) {
-        SqueezeLinear(clip.rootPosition, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
-        SqueezeLinear(clip.rootYaw, [](float a, float b) { return std::abs(a - b); }, 1e-3f);
-        bool still = clip.rootPosition.keys.size() == 1 && nb::Distance(clip.rootPosition.keys[0], nb::Vec::zero) < 1e-5f &&
+        SqueezeLinear(
+            clip.rootPosition, [](const Vec3& a, const Vec3& b) { return nb::Distance(a, b); }, 1e-4f);
+        SqueezeLinear(
+            clip.rootYaw, [](float a, float b) { return std::abs(a - b); }, 1e-3f);
+        bool still = clip.rootPosition.keys.size() == 1 &&
+                     nb::Distance(clip.rootPosition.keys[0], nb::Vec::zero) < 1e-5f &&
                      clip.rootYaw.keys.size() == 1 && std::abs(clip.rootYaw.keys[0]) < 1e-4f;
         if (still) {
             clip.rootPosition = {};
@@ -89,8 +93,9 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec) {
         }
     }
     clip.events = spec.events;
-    std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](const nb::AnimationEvent& a, const nb::AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(
+        clip.events.begin(), clip.events.end(),
+        [](const nb::AnimationEvent& a, const nb::AnimationEvent& b) { return a.time < b.time; });
     clip.Validate();
     return clip;
 }

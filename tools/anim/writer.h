@@ -35,7 +35,7 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec);
 
 /// Where the generator writes and what it wrote, for the summary and the load check.
 class Output {
-public:
+  public:
     explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
     void Clip(const std::string& rel, const nb::AnimationClip& c);
     void Json(const std::string& rel, const nlohmann::json& j, bool pretty);
@@ -44,7 +44,7 @@ public:
     const std::vector<std::string>& files() const { return files_; }
     std::uintmax_t bytes() const { return bytes_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::vector<std::string> clips_, files_;
     std::uintmax_t bytes_ = 0;

@@ -1,7 +1,7 @@
 #include "platform/anim/anim_json.h"
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -38,7 +38,9 @@ int ToInt(const Json& v, std::string_view where) {
 }
 
 namespace {
-float Component(const Json& v, std::size_t i, std::string_view where) { return ToFloat(v[i], where); }
+float Component(const Json& v, std::size_t i, std::string_view where) {
+    return ToFloat(v[i], where);
+}
 }  // namespace
 
 Vec2 ToVec2(const Json& v, std::string_view where) {
@@ -53,7 +55,8 @@ Vec3 ToVec3(const Json& v, std::string_view where) {
 
 Quat ToQuat(const Json& v, std::string_view where) {
     if (v.is_array() && v.size() == 3) return Euler(ToVec3(v, where));
-    if (!v.is_array() || v.size() != 4) Fail(where, "expected a quaternion [x, y, z, w] or Euler angles [x, y, z]");
+    if (!v.is_array() || v.size() != 4)
+        Fail(where, "expected a quaternion [x, y, z, w] or Euler angles [x, y, z]");
     const float x = Component(v, 0, where), y = Component(v, 1, where), z = Component(v, 2, where),
                 w = Component(v, 3, where);
     if (x * x + y * y + z * z + w * w < 1e-8f) Fail(where, "quaternion of zero length");
@@ -64,9 +67,12 @@ Color ToColor(const Json& v, std::string_view where) {
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        for (std::size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+        for (std::size_t i = 1; ok && i < s.size(); ++i)
+            ok = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
         if (!ok) Fail(where, "expected a colour like \"#rrggbb\"");
-        auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](std::size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
         return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(where, "expected a colour");

@@ -98,7 +98,9 @@ RootDelta AnimationClip::RootBetween(float a, float b) const {
 RootDelta AnimationClip::RootMotion(double a, double b) const {
     if (!HasRootMotion() || b <= a || length <= 0) return {};
     const double len = static_cast<double>(length);
-    if (!loop) return RootBetween(static_cast<float>(std::clamp(a, 0.0, len)), static_cast<float>(std::clamp(b, 0.0, len)));
+    if (!loop)
+        return RootBetween(static_cast<float>(std::clamp(a, 0.0, len)),
+                           static_cast<float>(std::clamp(b, 0.0, len)));
     const double ka = std::floor(a / len), kb = std::floor(b / len);
     const auto la = static_cast<float>(a - ka * len), lb = static_cast<float>(b - kb * len);
     if (ka == kb) return RootBetween(la, lb);
@@ -125,7 +127,8 @@ Curve<T> ReadCurve(const Json& v, const std::string& where, Convert convert) {
         for (std::size_t i = 0; i < t.size(); ++i) c.times.push_back(ToFloat(t[i], Field(where, "t")));
     }
     RequireArray(*keys, where);
-    for (std::size_t i = 0; i < keys->size(); ++i) c.keys.push_back(convert((*keys)[i], fmt::format("{}[{}]", where, i)));
+    for (std::size_t i = 0; i < keys->size(); ++i)
+        c.keys.push_back(convert((*keys)[i], fmt::format("{}[{}]", where, i)));
     if (keys->empty()) Fail(where, "a curve needs at least one key");
     if (!c.times.empty() && c.times.size() != c.keys.size())
         Fail(where, fmt::format("{} times for {} keys", c.times.size(), c.keys.size()));
@@ -143,15 +146,22 @@ std::vector<float> ReadTimes(const Json& obj, const std::string& where) {
 template <typename T>
 void CheckTimes(const Curve<T>& c, float length, const std::string& where) {
     for (std::size_t i = 0; i < c.times.size(); ++i) {
-        if (c.times[i] < 0 || c.times[i] > length + 1e-3f) Fail(where, fmt::format("key time {} outside the clip", c.times[i]));
+        if (c.times[i] < 0 || c.times[i] > length + 1e-3f)
+            Fail(where, fmt::format("key time {} outside the clip", c.times[i]));
         if (i > 0 && c.times[i] < c.times[i - 1]) Fail(where, "key times must not decrease");
     }
 }
 
-double Round4(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+double Round4(float v) {
+    return std::round(static_cast<double>(v) * 1e4) / 1e4;
+}
 
-Json QuatJson(const Quat& q) { return Json::array({Round4(q.x), Round4(q.y), Round4(q.z), Round4(q.w)}); }
-Json Vec3Json(const Vec3& v) { return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)}); }
+Json QuatJson(const Quat& q) {
+    return Json::array({Round4(q.x), Round4(q.y), Round4(q.z), Round4(q.w)});
+}
+Json Vec3Json(const Vec3& v) {
+    return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)});
+}
 
 template <typename T, typename ToJ>
 Json CurveJson(const Curve<T>& c, ToJ toJ) {
@@ -182,7 +192,8 @@ void AnimationClip::Validate() const {
         const std::string w = fmt::format("property '{}.{}'", p.component, p.field);
         if (p.values.empty() || p.values.size() != p.times.size()) Fail(w, "needs as many values as times");
         for (const auto& v : p.values)
-            if (v.empty() || v.size() > 4 || v.size() != p.values[0].size()) Fail(w, "values need 1 to 4 numbers each, all alike");
+            if (v.empty() || v.size() > 4 || v.size() != p.values[0].size())
+                Fail(w, "values need 1 to 4 numbers each, all alike");
     }
     for (const ActiveTrack& a : activeTracks)
         if (a.values.empty() || a.values.size() != a.times.size())
@@ -204,17 +215,23 @@ AnimationClip AnimationClip::FromJson(const Json& j) {
             TransformCurve tc;
             tc.path = GetString(c, "path", "", where);
             where = fmt::format("curve '{}'", tc.path);
-            if (const Json* v = Find(c, "rot")) tc.rotation = ReadCurve<Quat>(*v, Field(where, "rot"), ToQuat);
-            if (const Json* v = Find(c, "pos")) tc.position = ReadCurve<Vec3>(*v, Field(where, "pos"), ToVec3);
-            if (const Json* v = Find(c, "scale")) tc.scale = ReadCurve<Vec3>(*v, Field(where, "scale"), ToVec3);
-            if (tc.rotation.empty() && tc.position.empty() && tc.scale.empty()) Fail(where, "no rot, pos or scale keys");
+            if (const Json* v = Find(c, "rot"))
+                tc.rotation = ReadCurve<Quat>(*v, Field(where, "rot"), ToQuat);
+            if (const Json* v = Find(c, "pos"))
+                tc.position = ReadCurve<Vec3>(*v, Field(where, "pos"), ToVec3);
+            if (const Json* v = Find(c, "scale"))
+                tc.scale = ReadCurve<Vec3>(*v, Field(where, "scale"), ToVec3);
+            if (tc.rotation.empty() && tc.position.empty() && tc.scale.empty())
+                Fail(where, "no rot, pos or scale keys");
             clip.curves.push_back(std::move(tc));
         }
     }
     if (const Json* root = Find(j, "root")) {
         RequireObject(*root, "field 'root'");
-        if (const Json* v = Find(*root, "pos")) clip.rootPosition = ReadCurve<Vec3>(*v, "root: field 'pos'", ToVec3);
-        if (const Json* v = Find(*root, "yaw")) clip.rootYaw = ReadCurve<float>(*v, "root: field 'yaw'", ToFloat);
+        if (const Json* v = Find(*root, "pos"))
+            clip.rootPosition = ReadCurve<Vec3>(*v, "root: field 'pos'", ToVec3);
+        if (const Json* v = Find(*root, "yaw"))
+            clip.rootYaw = ReadCurve<float>(*v, "root: field 'yaw'", ToFloat);
     }
     if (const Json* list = Find(j, "events")) {
         RequireArray(*list, "field 'events'");
@@ -341,7 +358,8 @@ Json AnimationClip::ToJson() const {
                     v.push_back(std::move(k));
                 }
             }
-            list.push_back(Json{{"path", p.path}, {"component", p.component}, {"field", p.field}, {"t", t}, {"v", v}});
+            list.push_back(
+                Json{{"path", p.path}, {"component", p.component}, {"field", p.field}, {"t", t}, {"v", v}});
         }
         j["properties"] = std::move(list);
     }

@@ -8,7 +8,8 @@
 //     "root": { "pos": [[x,y,z], ...], "yaw": [deg, ...] },
 //     "events": [ { "time": 0.25, "function": "OnFootstep", "int": 0, "optional": true } ],
 //     "active": [ { "path": "IntroCamera", "t": [0, 24.3], "v": [true, false] } ],
-//     "properties": [ { "path": "", "component": "RectLayout", "field": "size", "t": [..], "v": [[..], ..] } ] }
+//     "properties": [ { "path": "", "component": "RectLayout", "field": "size", "t": [..], "v": [[..], ..] }
+//     ] }
 // A channel is either a list of keys spread evenly over [0, length] or {"t": [times], "v": [keys]}.
 // "path" is an object name found anywhere under the animated object, a "child/grandchild"
 // path, or "" for the animated object itself. Root motion is the character's displacement
@@ -81,7 +82,7 @@ struct RootDelta {
 };
 
 class AnimationClip {
-public:
+  public:
     std::string name;
     float length = 1;
     bool loop = false;
@@ -124,7 +125,7 @@ public:
     /// Checks key counts, times and lengths; throws AnimDataError.
     void Validate() const;
 
-private:
+  private:
     RootDelta RootBetween(float a, float b) const;
     template <typename T>
     void Locate(const Curve<T>& c, float t, std::size_t& i, float& f) const;

@@ -17,7 +17,7 @@ struct EnumNames<AnimatorUpdateMode> {
 };
 
 class AnimationDriver : public Component {
-public:
+  public:
     /// Normal: scaled game time; UnscaledTime: real time (menus that animate while paused).
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
@@ -27,7 +27,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class AnimatorSystem;
     AnimatorSystem* system_ = nullptr;
     bool failed_ = false;

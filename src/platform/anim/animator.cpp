@@ -15,23 +15,30 @@ const std::string kEmpty;
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     if (!valid()) return false;
-    const AnimatorState& s = controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)];
+    const AnimatorState& s =
+        controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)];
     return s.fullName == name || s.shortName == name;
 }
 
 bool AnimatorStateInfo::IsTag(std::string_view tag) const {
     if (!valid()) return false;
-    return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].tag == tag;
+    return controller_->layers[static_cast<std::size_t>(layer_)]
+               .states[static_cast<std::size_t>(state_)]
+               .tag == tag;
 }
 
 const std::string& AnimatorStateInfo::fullName() const {
     if (!valid()) return kEmpty;
-    return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].fullName;
+    return controller_->layers[static_cast<std::size_t>(layer_)]
+        .states[static_cast<std::size_t>(state_)]
+        .fullName;
 }
 
 const std::string& AnimatorStateInfo::shortName() const {
     if (!valid()) return kEmpty;
-    return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].shortName;
+    return controller_->layers[static_cast<std::size_t>(layer_)]
+        .states[static_cast<std::size_t>(state_)]
+        .shortName;
 }
 
 const std::string& AnimatorStateInfo::tag() const {
@@ -54,9 +61,15 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .Method("Rebind", &Animator::Rebind);
 }
 
-void Animator::SetTriggerMessage(const std::string& name) { SetTrigger(name); }
-void Animator::ResetTriggerMessage(const std::string& name) { ResetTrigger(name); }
-void Animator::PlayMessage(const std::string& name) { Play(name); }
+void Animator::SetTriggerMessage(const std::string& name) {
+    SetTrigger(name);
+}
+void Animator::ResetTriggerMessage(const std::string& name) {
+    ResetTrigger(name);
+}
+void Animator::PlayMessage(const std::string& name) {
+    Play(name);
+}
 
 void Animator::OnEnable() {
     AnimationDriver::OnEnable();
@@ -107,7 +120,8 @@ void Animator::ResetRuntime(const std::vector<ParamValue>* keep, const AnimatorC
         Layer& l = layers_[i];
         l.weight = i == 0 ? 1.0f : d.defaultWeight;
         l.current.state = d.defaultState;
-        l.current.time = d.states.empty() ? 0 : d.states[static_cast<std::size_t>(d.defaultState)].cycleOffset;
+        l.current.time =
+            d.states.empty() ? 0 : d.states[static_cast<std::size_t>(d.defaultState)].cycleOffset;
     }
     binding_.Reset();
     discrete_.Reset();
@@ -117,7 +131,9 @@ void Animator::ResetRuntime(const std::vector<ParamValue>* keep, const AnimatorC
     deltaRotation_ = kIdentity;
 }
 
-void Animator::Rebind() { binding_.Reset(); }
+void Animator::Rebind() {
+    binding_.Reset();
+}
 
 void Animator::Bind() {
     const AnimatorController& c = *live_;
@@ -138,7 +154,8 @@ void Animator::Bind() {
             const Transform* t = r.Get();
             if (!t) continue;
             const std::string& name = t->gameObject().name();
-            auto it = std::find_if(paths.begin(), paths.end(), [&](const BindingPath& p) { return p.path == name; });
+            auto it = std::find_if(paths.begin(), paths.end(),
+                                   [&](const BindingPath& p) { return p.path == name; });
             if (it == paths.end()) {
                 paths.push_back({name, true, true, false});
             } else {
@@ -247,7 +264,9 @@ void Animator::ResetTrigger(std::string_view name) {
     if (ParamValue* p = Param(name, AnimatorParameterType::Trigger)) p->b = false;
 }
 
-bool Animator::GetTrigger(std::string_view name) const { return GetBool(name); }
+bool Animator::GetTrigger(std::string_view name) const {
+    return GetBool(name);
+}
 
 bool Animator::HasParameter(std::string_view name) const {
     const AnimatorController* c = controller.get();
@@ -297,7 +316,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     const Layer& l = layers_[static_cast<std::size_t>(layer)];
     const Playback& pb = l.current;
     if (pb.state < 0) return info;
-    const AnimatorState& s = live_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(pb.state)];
+    const AnimatorState& s =
+        live_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(pb.state)];
     info.controller_ = live_;
     info.layer_ = layer;
     info.state_ = pb.state;
@@ -307,7 +327,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     info.normalizedTime = static_cast<float>(pb.time);
     info.length = pb.length;
     info.speed = s.speed;
-    info.speedMultiplier = s.speedParameter >= 0 ? params_[static_cast<std::size_t>(s.speedParameter)].f : 1.0f;
+    info.speedMultiplier =
+        s.speedParameter >= 0 ? params_[static_cast<std::size_t>(s.speedParameter)].f : 1.0f;
     info.loop = StateLoops(layer, pb.state);
     return info;
 }
@@ -317,7 +338,8 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     const Layer& l = layers_[static_cast<std::size_t>(layer)];
     if (!l.inTransition) return {};
     AnimatorStateInfo info;
-    const AnimatorState& s = live_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.next.state)];
+    const AnimatorState& s =
+        live_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.next.state)];
     info.controller_ = live_;
     info.layer_ = layer;
     info.state_ = l.next.state;
@@ -327,7 +349,8 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     info.normalizedTime = static_cast<float>(l.next.time);
     info.length = l.next.length;
     info.speed = s.speed;
-    info.speedMultiplier = s.speedParameter >= 0 ? params_[static_cast<std::size_t>(s.speedParameter)].f : 1.0f;
+    info.speedMultiplier =
+        s.speedParameter >= 0 ? params_[static_cast<std::size_t>(s.speedParameter)].f : 1.0f;
     info.loop = StateLoops(layer, l.next.state);
     return info;
 }
@@ -340,7 +363,8 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
 }
 
 bool Animator::IsInTransition(int layer) const {
-    return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].inTransition;
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+           layers_[static_cast<std::size_t>(layer)].inTransition;
 }
 
 bool Animator::HasState(int layer, std::string_view stateName) const {
@@ -378,7 +402,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     layers_[static_cast<std::size_t>(layer)].request = {Request::Kind::Play, s, normalizedTime, 0, true};
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
+                         float normalizedTimeOffset) {
     EnsureLive();
     const int s = ResolveRequestState(stateName, layer);
     if (s < 0 || layer >= static_cast<int>(layers_.size())) {
@@ -389,7 +414,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
                                                         std::max(0.0f, normalizedDuration), false};
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
+                                    float normalizedTimeOffset) {
     EnsureLive();
     const int s = ResolveRequestState(stateName, layer);
     if (s < 0 || layer >= static_cast<int>(layers_.size())) {
@@ -434,6 +460,8 @@ void Animator::Evaluate(float dt) {
     DispatchEvents();
 }
 
-void Animator::DispatchEvents() { SendClipEvents(gameObject(), pendingEvents_); }
+void Animator::DispatchEvents() {
+    SendClipEvents(gameObject(), pendingEvents_);
+}
 
 }  // namespace nb

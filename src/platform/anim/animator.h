@@ -51,7 +51,7 @@ struct AnimatorStateInfo {
     const std::string& shortName() const;
     const std::string& tag() const;
 
-private:
+  private:
     friend class Animator;
     std::shared_ptr<const AnimatorController> controller_;
     int layer_ = -1;
@@ -79,7 +79,7 @@ struct EnumNames<AnimatorCullingMode> {
 
 class Animator : public AnimationDriver {
     NB_COMPONENT(Animator)
-public:
+  public:
     /// The controller the scene file names; SetRuntimeAnimatorController swaps it at run time.
     Asset<AnimatorController> controller;
     /// Move the object by the clips' root motion when no component takes OnAnimatorMove.
@@ -182,7 +182,7 @@ public:
 
     static void Describe(TypeBuilder<Animator>& t);
 
-private:
+  private:
     struct ParamValue {
         float f = 0;
         int i = 0;
@@ -190,7 +190,7 @@ private:
     };
     struct Playback {
         int state = -1;
-        double time = 0;  ///< normalised, unwrapped
+        double time = 0;    ///< normalised, unwrapped
         bool fresh = true;  ///< not advanced yet: events at its start time still fire
         float length = 1;
     };

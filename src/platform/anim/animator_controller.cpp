@@ -66,8 +66,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Fallback(std::string sou
 // --- reading ----------------------------------------------------------------------------------
 
 class ControllerReader {
-public:
-    ControllerReader(AnimatorController& c, const AnimatorController::ClipResolver& clips) : c_(c), clips_(clips) {}
+  public:
+    ControllerReader(AnimatorController& c, const AnimatorController::ClipResolver& clips)
+        : c_(c), clips_(clips) {}
 
     void Read(const Json& j) {
         RequireObject(j, "");
@@ -80,7 +81,7 @@ public:
         BuildBindings();
     }
 
-private:
+  private:
     struct Pending {
         const Json* transitions;
         int state;
@@ -130,8 +131,9 @@ private:
         if (m.is_null()) return -1;
         MotionDef def;
         if (m.is_string() || (m.is_object() && m.contains("clip"))) {
-            const std::string& path = m.is_string() ? m.get_ref<const std::string&>()
-                                                    : ToString(Require(m, "clip", where), Field(where, "clip"));
+            const std::string& path = m.is_string()
+                                          ? m.get_ref<const std::string&>()
+                                          : ToString(Require(m, "clip", where), Field(where, "clip"));
             def.clip = clips_ ? clips_(path) : Asset<AnimationClip>{};
             if (!def.clip) {
                 Error(fmt::format("{}: cannot load clip '{}'", where, path));
@@ -146,7 +148,8 @@ private:
             } else if (blend == "2D") {
                 def.kind = MotionDef::Kind::Blend2D;
                 const Json& ps = Require(m, "parameters", where);
-                if (!ps.is_array() || ps.size() != 2) Fail(Field(where, "parameters"), "expected two parameter names");
+                if (!ps.is_array() || ps.size() != 2)
+                    Fail(Field(where, "parameters"), "expected two parameter names");
                 def.paramX = FloatParam(ps[0], Field(where, "parameters"));
                 def.paramY = FloatParam(ps[1], Field(where, "parameters"));
             } else {
@@ -171,8 +174,9 @@ private:
                 return -1;
             }
             if (def.kind == MotionDef::Kind::Blend1D)
-                std::stable_sort(def.children.begin(), def.children.end(),
-                                 [](const MotionChild& a, const MotionChild& b) { return a.threshold < b.threshold; });
+                std::stable_sort(
+                    def.children.begin(), def.children.end(),
+                    [](const MotionChild& a, const MotionChild& b) { return a.threshold < b.threshold; });
         }
         c_.motions.push_back(std::move(def));
         return static_cast<int>(c_.motions.size()) - 1;
@@ -187,7 +191,8 @@ private:
         return p;
     }
 
-    void ReadMachine(const Json& m, const std::string& path, AnimatorLayerDef& layer, const std::string& layerWhere) {
+    void ReadMachine(const Json& m, const std::string& path, AnimatorLayerDef& layer,
+                     const std::string& layerWhere) {
         if (const Json* states = Find(m, "states")) {
             RequireArray(*states, Field(layerWhere, "states"));
             for (std::size_t i = 0; i < states->size(); ++i) {
@@ -221,7 +226,8 @@ private:
                             st.speedParameter = FloatParam(*sp, Field(where, "speedParameter"));
                     });
                     field([&] {
-                        if (const Json* mo = Find(s, "motion")) st.motion = ReadMotion(*mo, Field(where, "motion"));
+                        if (const Json* mo = Find(s, "motion"))
+                            st.motion = ReadMotion(*mo, Field(where, "motion"));
                     });
                     const int index = static_cast<int>(layer.states.size());
                     layer.states.push_back(std::move(st));
@@ -242,7 +248,8 @@ private:
                     if (n.empty() || n.find('.') != std::string::npos)
                         Fail(Field(where, "name"), "machine names must be non-empty and hold no dots");
                     const std::string subPath = path.empty() ? n : path + "." + n;
-                    if (machineDefaults_.contains(subPath)) Fail(where, "machine '" + subPath + "' listed twice");
+                    if (machineDefaults_.contains(subPath))
+                        Fail(where, "machine '" + subPath + "' listed twice");
                     machineDefaults_[subPath] = -1;
                     ReadMachine(sub, subPath, layer, layerWhere);
                     machineDefaults_[subPath] = MachineDefault(sub, subPath, layer, layerWhere);
@@ -253,7 +260,8 @@ private:
         }
     }
 
-    int MachineDefault(const Json& m, const std::string& path, const AnimatorLayerDef& layer, const std::string& where) {
+    int MachineDefault(const Json& m, const std::string& path, const AnimatorLayerDef& layer,
+                       const std::string& where) {
         if (const Json* d = Find(m, "defaultState")) {
             const std::string& n = ToString(*d, Field(where, "defaultState"));
             const std::string full = path.empty() ? n : path + "." + n;
@@ -275,7 +283,8 @@ private:
         return dot == std::string::npos ? std::string() : p.substr(0, dot);
     }
 
-    int ResolveTarget(const std::string& to, const std::string& machine, const AnimatorLayerDef& layer) const {
+    int ResolveTarget(const std::string& to, const std::string& machine,
+                      const AnimatorLayerDef& layer) const {
         // Whole names first: "SwordCombo_L.slash2.5" is never split at its last dot.
         for (std::string p = machine;; p = ParentPath(p)) {
             const std::string full = p.empty() ? to : p + "." + to;
@@ -288,8 +297,8 @@ private:
         return -1;
     }
 
-    AnimatorTransition ReadTransition(const Json& t, const std::string& machine, const AnimatorLayerDef& layer,
-                                      const std::string& where) {
+    AnimatorTransition ReadTransition(const Json& t, const std::string& machine,
+                                      const AnimatorLayerDef& layer, const std::string& where) {
         RequireObject(t, where);
         AnimatorTransition tr;
         const std::string& to = ToString(Require(t, "to", where), Field(where, "to"));
@@ -309,7 +318,8 @@ private:
         if (const Json* conds = Find(t, "conditions")) {
             RequireArray(*conds, Field(where, "conditions"));
             for (std::size_t i = 0; i < conds->size(); ++i)
-                tr.conditions.push_back(ReadCondition((*conds)[i], fmt::format("{}: conditions[{}]", where, i)));
+                tr.conditions.push_back(
+                    ReadCondition((*conds)[i], fmt::format("{}: conditions[{}]", where, i)));
         }
         if (tr.conditions.empty() && !tr.hasExitTime) Fail(where, "needs conditions or an exitTime");
         return tr;
@@ -319,7 +329,8 @@ private:
         std::string param, mode;
         const Json* value = nullptr;
         if (c.is_array()) {
-            if (c.size() < 2 || c.size() > 3) Fail(where, "expected [parameter, mode] or [parameter, mode, value]");
+            if (c.size() < 2 || c.size() > 3)
+                Fail(where, "expected [parameter, mode] or [parameter, mode, value]");
             param = ToString(c[0], where);
             mode = ToString(c[1], where);
             if (c.size() == 3) value = &c[2];
@@ -334,17 +345,20 @@ private:
         if (cond.parameter < 0) Fail(where, "no parameter named '" + param + "'");
         const auto type = c_.parameters[static_cast<std::size_t>(cond.parameter)].type;
         static const std::map<std::string, ConditionMode, std::less<>> modes = {
-            {"If", ConditionMode::If},           {"IfNot", ConditionMode::IfNot},   {"Greater", ConditionMode::Greater},
-            {"Less", ConditionMode::Less},       {"Equals", ConditionMode::Equals}, {"NotEqual", ConditionMode::NotEqual}};
+            {"If", ConditionMode::If},           {"IfNot", ConditionMode::IfNot},
+            {"Greater", ConditionMode::Greater}, {"Less", ConditionMode::Less},
+            {"Equals", ConditionMode::Equals},   {"NotEqual", ConditionMode::NotEqual}};
         auto it = modes.find(mode);
-        if (it == modes.end()) Fail(where, "unknown mode '" + mode + "' (If, IfNot, Greater, Less, Equals, NotEqual)");
+        if (it == modes.end())
+            Fail(where, "unknown mode '" + mode + "' (If, IfNot, Greater, Less, Equals, NotEqual)");
         cond.mode = it->second;
         const bool boolish = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
         const bool needsValue = cond.mode != ConditionMode::If && cond.mode != ConditionMode::IfNot;
         if (boolish == needsValue) Fail(where, "mode '" + mode + "' does not fit parameter '" + param + "'");
         if (type == AnimatorParameterType::Trigger && cond.mode == ConditionMode::IfNot)
             Fail(where, "a trigger can only be tested with If");
-        if ((cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual) && type != AnimatorParameterType::Int)
+        if ((cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual) &&
+            type != AnimatorParameterType::Int)
             Fail(where, "Equals and NotEqual test int parameters");
         if (needsValue) {
             if (!value) Fail(where, "mode '" + mode + "' needs a value");
@@ -384,7 +398,8 @@ private:
             for (std::size_t i = 0; i < p.transitions->size(); ++i) {
                 try {
                     layer.states[static_cast<std::size_t>(p.state)].transitions.push_back(
-                        ReadTransition((*p.transitions)[i], p.machine, layer, fmt::format("{}: transitions[{}]", p.where, i)));
+                        ReadTransition((*p.transitions)[i], p.machine, layer,
+                                       fmt::format("{}: transitions[{}]", p.where, i)));
                 } catch (const AnimDataError& e) {
                     Error(e.what());
                 }
@@ -394,7 +409,8 @@ private:
             RequireArray(*any, Field(where, "anyState"));
             for (std::size_t i = 0; i < any->size(); ++i) {
                 try {
-                    layer.anyState.push_back(ReadTransition((*any)[i], "", layer, fmt::format("{}: anyState[{}]", where, i)));
+                    layer.anyState.push_back(
+                        ReadTransition((*any)[i], "", layer, fmt::format("{}: anyState[{}]", where, i)));
                 } catch (const AnimDataError& e) {
                     Error(e.what());
                 }
@@ -450,7 +466,8 @@ std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const 
         for (const std::string& e : c->errors) Log::Error(fmt::format("controller '{}': {}", source, e));
         return c;
     } catch (const nlohmann::json::exception& e) {
-        Log::Error(fmt::format("controller '{}': not valid JSON ({}); using an empty controller", source, e.what()));
+        Log::Error(
+            fmt::format("controller '{}': not valid JSON ({}); using an empty controller", source, e.what()));
     } catch (const AnimDataError& e) {
         Log::Error(fmt::format("controller '{}': {}; using an empty controller", source, e.what()));
     }

@@ -4,17 +4,18 @@
 //
 // File (assets/controllers/*.json):
 //   { "name": "hero_base",
-//     "parameters": [ { "name": "AxisY", "type": "float", "default": 0 }, { "name": "gotHit", "type": "trigger" } ],
-//     "layers": [ { "name": "Base", "weight": 1, "ikPass": false, "mask": null,
+//     "parameters": [ { "name": "AxisY", "type": "float", "default": 0 }, { "name": "gotHit", "type":
+//     "trigger" } ], "layers": [ { "name": "Base", "weight": 1, "ikPass": false, "mask": null,
 //                   "defaultState": "MoveTree",
 //                   "states": [ { "name": "MoveTree", "tag": "MoveTree", "motion": <motion>,
 //                                 "speed": 1, "speedParameter": null, "cycleOffset": 0,
 //                                 "transitions": [ <transition>, ... ] } ],
-//                   "machines": [ { "name": "PunchCombo", "defaultState": "Punch1", "states": [...], "machines": [...] } ],
-//                   "anyState": [ <transition>, ... ] } ] }
+//                   "machines": [ { "name": "PunchCombo", "defaultState": "Punch1", "states": [...],
+//                   "machines": [...] } ], "anyState": [ <transition>, ... ] } ] }
 //   <motion>:     null | "clips/hero/idle.json" |
-//                 { "blend": "1D", "parameter": "AxisY", "children": [ { "threshold": 0, "motion": <motion> } ] } |
-//                 { "blend": "2D", "parameters": ["AxisX", "AxisY"], "children": [ { "position": [0, 1], "motion": <motion> } ] }
+//                 { "blend": "1D", "parameter": "AxisY", "children": [ { "threshold": 0, "motion": <motion> }
+//                 ] } | { "blend": "2D", "parameters": ["AxisX", "AxisY"], "children": [ { "position": [0,
+//                 1], "motion": <motion> } ] }
 //   <transition>: { "to": "Punch2", "conditions": [ ["Attack1", "If"], ["AxisY", "Greater", 0.1] ],
 //                   "exitTime": 0.7, "duration": 0.1, "fixedDuration": true, "offset": 0,
 //                   "canTransitionToSelf": false, "interruptible": false }
@@ -131,7 +132,7 @@ struct BindingPath {
 int AnimatorHash(std::string_view text);
 
 class AnimatorController {
-public:
+  public:
     /// Resolves a clip path named in a controller file.
     using ClipResolver = std::function<Asset<AnimationClip>(const std::string&)>;
 
@@ -158,11 +159,11 @@ public:
     /// a clip that does not load) are listed in `errors` and the item is skipped; faults that
     /// leave nothing usable throw AnimDataError.
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, std::string source,
-                                                         const ClipResolver& clips);
+                                                        const ClipResolver& clips);
     /// A controller with one layer holding one empty state.
     static std::shared_ptr<AnimatorController> Fallback(std::string source);
 
-private:
+  private:
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }

@@ -5,7 +5,9 @@
 namespace nb {
 
 namespace {
-std::size_t GoalIndex(AvatarIKGoal g) { return static_cast<std::size_t>(g); }
+std::size_t GoalIndex(AvatarIKGoal g) {
+    return static_cast<std::size_t>(g);
+}
 
 struct LimbBones {
     HumanBone upper, mid, end;
@@ -43,10 +45,18 @@ void Animator::SetBodyPosition(const Vec3& p) {
     bodyPositionSet_ = true;
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& p) { ik_[GoalIndex(goal)].position = p; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) { ik_[GoalIndex(goal)].positionWeight = Clamp01(w); }
-void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& q) { ik_[GoalIndex(goal)].rotation = q; }
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) { ik_[GoalIndex(goal)].rotationWeight = Clamp01(w); }
+void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& p) {
+    ik_[GoalIndex(goal)].position = p;
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) {
+    ik_[GoalIndex(goal)].positionWeight = Clamp01(w);
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& q) {
+    ik_[GoalIndex(goal)].rotation = q;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) {
+    ik_[GoalIndex(goal)].rotationWeight = Clamp01(w);
+}
 
 Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
     const IKGoal& g = ik_[GoalIndex(goal)];
@@ -55,7 +65,9 @@ Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
     return end ? end->position() : transform().position();
 }
 
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].positionWeight; }
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return ik_[GoalIndex(goal)].positionWeight;
+}
 
 Quat Animator::GetIKRotation(AvatarIKGoal goal) const {
     const IKGoal& g = ik_[GoalIndex(goal)];
@@ -64,12 +76,18 @@ Quat Animator::GetIKRotation(AvatarIKGoal goal) const {
     return end ? end->rotation() : transform().rotation();
 }
 
-float Animator::GetIKRotationWeight(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].rotationWeight; }
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return ik_[GoalIndex(goal)].rotationWeight;
+}
 
-void Animator::SetLookAtPosition(const Vec3& p) { lookAtPosition_ = p; }
+void Animator::SetLookAtPosition(const Vec3& p) {
+    lookAtPosition_ = p;
+}
 
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
-    lookAt_ = {Clamp01(weight), Clamp01(bodyWeight), Clamp01(headWeight), Clamp01(eyesWeight), Clamp01(clampWeight)};
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) {
+    lookAt_ = {Clamp01(weight), Clamp01(bodyWeight), Clamp01(headWeight), Clamp01(eyesWeight),
+               Clamp01(clampWeight)};
 }
 
 void Animator::ApplyBuiltinRootMotion() {
@@ -83,7 +101,8 @@ void Animator::RunRootMotion(float dt) {
     velocity_ = dt > 0 ? deltaPosition_ / dt : Vec::zero;
     bool taken = false;
     for (const auto& c : gameObject().components())
-        if ((c->type().hooks & kHookOnAnimatorMove) && c->IsAwake() && c->IsEnabled() && !c->IsPendingDestroy())
+        if ((c->type().hooks & kHookOnAnimatorMove) && c->IsAwake() && c->IsEnabled() &&
+            !c->IsPendingDestroy())
             taken = true;
     if (taken)
         gameObject().DispatchHook(kHookOnAnimatorMove, [](Component& c) { c.OnAnimatorMove(); });
@@ -115,7 +134,8 @@ void Animator::RunIK() {
         Transform* end = GetBoneTransform(kLimbs[g].end);
         if (!upper || !mid || !end) continue;
         const Vec3 pole = g < 2 ? forward : -forward;  // knees forward, elbows back
-        if (goal.positionWeight > 0) SolveTwoBoneIK(*upper, *mid, *end, goal.position, goal.positionWeight, pole);
+        if (goal.positionWeight > 0)
+            SolveTwoBoneIK(*upper, *mid, *end, goal.position, goal.positionWeight, pole);
         if (goal.rotationWeight > 0)
             end->SetRotation(glm::normalize(glm::slerp(end->rotation(), goal.rotation, goal.rotationWeight)));
     }

@@ -22,7 +22,8 @@ void Animator::CollectLeaves(int motion, float weight, std::vector<Leaf>& out) c
         case MotionDef::Kind::Blend1D: {
             const float x = params_[static_cast<std::size_t>(m.paramX)].f;
             const auto& ch = m.children;
-            if (ch.size() == 1 || x <= ch.front().threshold) return CollectLeaves(ch.front().motion, weight, out);
+            if (ch.size() == 1 || x <= ch.front().threshold)
+                return CollectLeaves(ch.front().motion, weight, out);
             if (x >= ch.back().threshold) return CollectLeaves(ch.back().motion, weight, out);
             for (std::size_t i = 0; i + 1 < ch.size(); ++i) {
                 if (x > ch[i + 1].threshold) continue;
@@ -36,7 +37,8 @@ void Animator::CollectLeaves(int motion, float weight, std::vector<Leaf>& out) c
         }
         case MotionDef::Kind::Blend2D: {
             // Gradient bands: each child's weight falls off toward every other child.
-            const Vec2 p{params_[static_cast<std::size_t>(m.paramX)].f, params_[static_cast<std::size_t>(m.paramY)].f};
+            const Vec2 p{params_[static_cast<std::size_t>(m.paramX)].f,
+                         params_[static_cast<std::size_t>(m.paramY)].f};
             const std::size_t n = std::min<std::size_t>(m.children.size(), kMaxBlendChildren);
             std::array<float, kMaxBlendChildren> w{};
             float sum = 0;
@@ -79,7 +81,8 @@ float Animator::StateLength(int li, const Playback& pb) {
     if (st.motion < 0) return 1;
     CollectLeaves(st.motion, 1, leaves_);
     float len = 0;
-    for (const Leaf& l : leaves_) len += l.weight * live_->motions[static_cast<std::size_t>(l.motion)].clip->length;
+    for (const Leaf& l : leaves_)
+        len += l.weight * live_->motions[static_cast<std::size_t>(l.motion)].clip->length;
     return std::max(len, 1e-4f);
 }
 
@@ -103,16 +106,29 @@ bool Animator::StateLoops(int li, int state) const {
 bool Animator::Conditions(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
         const ParamValue& v = params_[static_cast<std::size_t>(c.parameter)];
-        const bool isInt = live_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Int;
+        const bool isInt =
+            live_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Int;
         const float x = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = x > c.threshold; break;
-            case ConditionMode::Less: ok = x < c.threshold; break;
-            case ConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-            case ConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = x < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v.i == static_cast<int>(std::lround(c.threshold));
+                break;
+            case ConditionMode::NotEqual:
+                ok = v.i != static_cast<int>(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }
@@ -154,7 +170,8 @@ void Animator::Advance(int li, Playback& pb, double dt, float rootWeight) {
             if (l.weight > top->weight) top = &l;
         const AnimationClip& c = *live_->motions[static_cast<std::size_t>(top->motion)].clip;
         const double cl = static_cast<double>(c.length);
-        c.ForEachEvent(t0 * cl, t1 * cl, includeStart, [&](const AnimationEvent& e) { pendingEvents_.push_back(e); });
+        c.ForEachEvent(t0 * cl, t1 * cl, includeStart,
+                       [&](const AnimationEvent& e) { pendingEvents_.push_back(e); });
     }
     if (li == 0 && rootWeight > 0) {
         for (const Leaf& l : leaves_) {
@@ -284,7 +301,8 @@ void Animator::UpdateLayer(int li, float dt) {
         StartTransition(li, *best);
     }
     if (L.inTransition) {
-        const float mid = L.duration > 0 ? Clamp01((L.elapsed + static_cast<float>(left) * 0.5f) / L.duration) : 1.0f;
+        const float mid =
+            L.duration > 0 ? Clamp01((L.elapsed + static_cast<float>(left) * 0.5f) / L.duration) : 1.0f;
         if (!L.frozen) Advance(li, L.current, left, 1 - mid);
         Advance(li, L.next, left, mid);
         L.elapsed += static_cast<float>(left);

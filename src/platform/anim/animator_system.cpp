@@ -36,7 +36,8 @@ void AnimatorSystem::Remove(AnimationDriver& d) {
 }
 
 std::size_t AnimatorSystem::Count() const {
-    return static_cast<std::size_t>(std::count_if(drivers_.begin(), drivers_.end(), [](const auto& r) { return r.Get(); }));
+    return static_cast<std::size_t>(
+        std::count_if(drivers_.begin(), drivers_.end(), [](const auto& r) { return r.Get(); }));
 }
 
 void AnimatorSystem::Animate(float dt) {
@@ -61,7 +62,8 @@ void AnimatorSystem::Animate(float dt) {
             d->Evaluate(d->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : dt);
         } catch (const std::exception& e) {
             // Reported once per driver; the pass goes on with the next one.
-            if (!d->failed_) Log::Error(fmt::format("{}: animation pass abandoned: {}", DescribeComponent(*d), e.what()));
+            if (!d->failed_)
+                Log::Error(fmt::format("{}: animation pass abandoned: {}", DescribeComponent(*d), e.what()));
             d->failed_ = true;
         }
     }

@@ -9,7 +9,7 @@
 namespace nb {
 
 class AnimatorSystem : public SceneSystem {
-public:
+  public:
     explicit AnimatorSystem(Scene& scene) : SceneSystem(scene) {}
     ~AnimatorSystem() override;
 
@@ -20,7 +20,7 @@ public:
     /// Drivers currently listed (for tests and stats).
     std::size_t Count() const;
 
-private:
+  private:
     std::vector<Ref<AnimationDriver>> drivers_;
     bool holes_ = false;
 };

@@ -26,7 +26,7 @@ struct EnumNames<PrimitiveShape> {
 /// total height (along its local y) in y.
 class BoneVisual : public Component {
     NB_COMPONENT(BoneVisual)
-public:
+  public:
     PrimitiveShape shape = PrimitiveShape::Box;
     Vec3 size{0.1f, 0.1f, 0.1f};
     /// Centre of the primitive in the object's local space.

@@ -48,7 +48,8 @@ void ClipPlayer::Build() const {
         std::vector<std::string> names;
         if (!dir.empty())
             for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-                if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().filename().string());
+                if (e.is_regular_file() && e.path().extension() == ".json")
+                    names.push_back(e.path().filename().string());
         if (dir.empty() || ec || names.empty())
             Log::Warning(fmt::format("{}: clip set '{}' holds no clips", DescribeComponent(*this), clipSet));
         std::sort(names.begin(), names.end());
@@ -101,7 +102,9 @@ void ClipPlayer::OnEnable() {
     if (playAutomatically && clip && !isPlaying()) Play(clip->name);
 }
 
-bool ClipPlayer::Play() { return clip ? Play(clip->name) : false; }
+bool ClipPlayer::Play() {
+    return clip ? Play(clip->name) : false;
+}
 
 bool ClipPlayer::Play(std::string_view name) {
     Entry* target = FindEntry(name);
@@ -239,10 +242,13 @@ void ClipPlayer::Evaluate(float dt) {
             const double len = static_cast<double>(s.length);
             if (t1 >= t0) {
                 // Events as play crosses them; one-shots stop at their end.
-                const double until = (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong) ? t1 : std::min(t1, len);
+                const double until = (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong)
+                                         ? t1
+                                         : std::min(t1, len);
                 if (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong || t0 < len || e.fresh)
-                    e.clip->ForEachEvent(t0, until, e.fresh, [&](const AnimationEvent& ev) { pending_.push_back(ev); },
-                                         s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong);
+                    e.clip->ForEachEvent(
+                        t0, until, e.fresh, [&](const AnimationEvent& ev) { pending_.push_back(ev); },
+                        s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong);
             }
             e.fresh = false;
             s.time = t1;

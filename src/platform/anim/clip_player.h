@@ -19,8 +19,11 @@ enum class WrapMode { Default, Once, Loop, PingPong, ClampForever };
 template <>
 struct EnumNames<WrapMode> {
     static std::vector<std::pair<std::string_view, WrapMode>> Get() {
-        return {{"Default", WrapMode::Default}, {"Once", WrapMode::Once}, {"Loop", WrapMode::Loop},
-                {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
+        return {{"Default", WrapMode::Default},
+                {"Once", WrapMode::Once},
+                {"Loop", WrapMode::Loop},
+                {"PingPong", WrapMode::PingPong},
+                {"ClampForever", WrapMode::ClampForever}};
     }
 };
 
@@ -29,7 +32,9 @@ struct EnumNames<WrapMode> {
 struct ClipWrap {
     std::string clip;
     WrapMode wrapMode = WrapMode::Default;
-    static void Describe(TypeBuilder<ClipWrap>& t) { t.Field("clip", &ClipWrap::clip).Field("wrapMode", &ClipWrap::wrapMode); }
+    static void Describe(TypeBuilder<ClipWrap>& t) {
+        t.Field("clip", &ClipWrap::clip).Field("wrapMode", &ClipWrap::wrapMode);
+    }
 };
 
 /// Play state of one clip, reachable by name; the player owns it.
@@ -43,12 +48,14 @@ struct ClipState {
     WrapMode wrapMode = WrapMode::Once;
     /// Playing: looping, or not yet at its end (ClampForever: until stopped).
     bool enabled = false;
-    float normalizedTime() const { return length > 0 ? static_cast<float>(time / static_cast<double>(length)) : 0.0f; }
+    float normalizedTime() const {
+        return length > 0 ? static_cast<float>(time / static_cast<double>(length)) : 0.0f;
+    }
 };
 
 class ClipPlayer : public AnimationDriver {
     NB_COMPONENT(ClipPlayer)
-public:
+  public:
     /// Played when the object becomes active, if `playAutomatically`.
     Asset<AnimationClip> clip;
     std::vector<Asset<AnimationClip>> clips;
@@ -82,14 +89,14 @@ public:
 
     static void Describe(TypeBuilder<ClipPlayer>& t);
 
-private:
+  private:
     struct Entry {
         Asset<AnimationClip> clip;
         ClipState state;
         std::vector<int> slots;
         float fadeTarget = 0;
         float fadeRate = 0;  ///< weight per second; 0 = not fading
-        bool held = false;  ///< finished a one-shot: keeps its last pose until replaced
+        bool held = false;   ///< finished a one-shot: keeps its last pose until replaced
         bool fresh = true;
     };
     void Build() const;

@@ -13,7 +13,7 @@ namespace {
 
 /// Field writes from a clip carry plain numbers: nothing to defer, nothing to load.
 class TrackReadContext final : public ReadContext {
-public:
+  public:
     explicit TrackReadContext(Engine& e) : engine_(e) {}
     Engine& engine() override { return engine_; }
     void DeferObjectRef(const nlohmann::json&, std::function<std::string(GameObject*)>) override {
@@ -21,7 +21,7 @@ public:
     }
     [[noreturn]] void Fail(const std::string& message) override { throw LoadError(message); }
 
-private:
+  private:
     Engine& engine_;
 };
 
@@ -78,8 +78,8 @@ void DiscreteTracks::Apply(Transform& root, const AnimationClip& clip, float t) 
             TrackReadContext ctx(root.engine());
             ft.field->read(c->type().self(c), value, ctx);
         } catch (const std::exception& e) {
-            Log::Warning(fmt::format("{}: clip '{}' cannot write '{}.{}': {}", DescribeComponent(*c), clip.name,
-                                     p.component, p.field, e.what()));
+            Log::Warning(fmt::format("{}: clip '{}' cannot write '{}.{}': {}", DescribeComponent(*c),
+                                     clip.name, p.component, p.field, e.what()));
             ft.failed = true;
         }
     }

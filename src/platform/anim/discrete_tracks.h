@@ -11,12 +11,15 @@
 namespace nb {
 
 class DiscreteTracks {
-public:
+  public:
     /// Applies the clip's activation and property tracks at clip time `t` under `root`.
     void Apply(Transform& root, const AnimationClip& clip, float t);
-    void Reset() { objects_.clear(); fields_.clear(); }
+    void Reset() {
+        objects_.clear();
+        fields_.clear();
+    }
 
-private:
+  private:
     struct FieldTarget {
         Ref<Component> component;
         const FieldInfo* field = nullptr;

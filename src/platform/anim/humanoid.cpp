@@ -6,10 +6,10 @@ namespace nb {
 
 namespace {
 constexpr std::array<std::string_view, kHumanBoneCount> kNames = {
-    "Hips",          "Spine",         "Chest",        "Neck",         "Head",         "LeftShoulder",
-    "LeftUpperArm",  "LeftLowerArm",  "LeftHand",     "RightShoulder", "RightUpperArm", "RightLowerArm",
-    "RightHand",     "LeftUpperLeg",  "LeftLowerLeg", "LeftFoot",     "RightUpperLeg", "RightLowerLeg",
-    "RightFoot",     "LeftToes",      "RightToes"};
+    "Hips",         "Spine",        "Chest",        "Neck",          "Head",          "LeftShoulder",
+    "LeftUpperArm", "LeftLowerArm", "LeftHand",     "RightShoulder", "RightUpperArm", "RightLowerArm",
+    "RightHand",    "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",      "RightUpperLeg", "RightLowerLeg",
+    "RightFoot",    "LeftToes",     "RightToes"};
 }  // namespace
 
 std::string_view HumanBoneName(HumanBone bone) {

@@ -6,7 +6,9 @@
 namespace nb {
 
 namespace {
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 float AngleBetween(const Vec3& a, const Vec3& b) {
     return std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
@@ -48,7 +50,8 @@ void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3
     upper.SetRotation(glm::normalize(swing * upper.rotation()));
 }
 
-void SolveLookAt(const LookAtChain& chain, const Vec3& target, const LookAtWeights& w, const Vec3& forwardIn) {
+void SolveLookAt(const LookAtChain& chain, const Vec3& target, const LookAtWeights& w,
+                 const Vec3& forwardIn) {
     if (w.weight <= 0 || !chain.head || !Finite(target)) return;
     const Vec3 forward = SafeNormalize(forwardIn);
     const float body = Clamp01(w.body), head = Clamp01(w.head);

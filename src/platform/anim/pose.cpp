@@ -75,13 +75,17 @@ void PoseBuffer::Finish(const PoseBuffer& rest) {
             wr[s] = 1;
         }
         if (wp[s] > 0) {
-            if (wp[s] < kFull) pos[s] += rest.pos[s] * (1 - wp[s]);
-            else pos[s] /= wp[s];
+            if (wp[s] < kFull)
+                pos[s] += rest.pos[s] * (1 - wp[s]);
+            else
+                pos[s] /= wp[s];
             wp[s] = 1;
         }
         if (ws[s] > 0) {
-            if (ws[s] < kFull) scl[s] += rest.scl[s] * (1 - ws[s]);
-            else scl[s] /= ws[s];
+            if (ws[s] < kFull)
+                scl[s] += rest.scl[s] * (1 - ws[s]);
+            else
+                scl[s] /= ws[s];
             ws[s] = 1;
         }
     }
@@ -117,10 +121,12 @@ void PoseBinding::Bind(Transform& root, const std::vector<BindingPath>& paths) {
     std::fill(rest_.ws.begin(), rest_.ws.end(), 1.0f);
     if (!missing.empty()) {
         std::string list;
-        for (std::size_t i = 0; i < missing.size() && i < 4; ++i) list += (i ? ", " : "") + ("'" + missing[i] + "'");
+        for (std::size_t i = 0; i < missing.size() && i < 4; ++i)
+            list += (i ? ", " : "") + ("'" + missing[i] + "'");
         if (missing.size() > 4) list += fmt::format(" and {} more", missing.size() - 4);
-        Log::Warning(fmt::format("{}: animation binds {} of {} tracks; not found: {}", root.gameObject().Path(),
-                                 paths.size() - missing.size(), paths.size(), list));
+        Log::Warning(fmt::format("{}: animation binds {} of {} tracks; not found: {}",
+                                 root.gameObject().Path(), paths.size() - missing.size(), paths.size(),
+                                 list));
     }
     bound_ = true;
 }

@@ -40,7 +40,7 @@ struct BoundSlot {
 
 /// The transforms a set of binding paths animate, with their rest pose.
 class PoseBinding {
-public:
+  public:
     /// Resolves each path under `root` (see AnimationClip for path rules); unresolved paths
     /// are reported in one warning line naming the object and up to a few paths.
     void Bind(Transform& root, const std::vector<BindingPath>& paths);
@@ -54,7 +54,7 @@ public:
     /// Writes every channel the slots animate (rest values where `pose` holds none).
     void Write(const PoseBuffer& pose) const;
 
-private:
+  private:
     std::vector<BoundSlot> slots_;
     std::vector<std::string> names_;
     PoseBuffer rest_;

@@ -39,8 +39,8 @@ void Rig::Build() {
     const RigDesc& d = *rig;
     const RigVariant* var = d.FindVariant(variant);
     if (!variant.empty() && !var)
-        Log::Warning(fmt::format("{}: rig '{}' has no variant '{}'; using the plain rig", DescribeComponent(*this),
-                                 d.name, variant));
+        Log::Warning(fmt::format("{}: rig '{}' has no variant '{}'; using the plain rig",
+                                 DescribeComponent(*this), d.name, variant));
     named_.clear();
     human_.fill(Ref<Transform>());
     std::vector<Transform*> bones(d.bones.size(), nullptr);
@@ -58,7 +58,8 @@ void Rig::Build() {
             if (k == 0) {
                 Dress(t->gameObject(), b.bodies[k], var);
             } else {
-                const std::string n = b.bodies[k].name.empty() ? fmt::format("{}_body{}", b.name, k) : b.bodies[k].name;
+                const std::string n =
+                    b.bodies[k].name.empty() ? fmt::format("{}_body{}", b.name, k) : b.bodies[k].name;
                 Dress(FindOrCreate(n, *t)->gameObject(), b.bodies[k], var);
             }
         }

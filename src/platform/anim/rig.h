@@ -15,7 +15,7 @@ namespace nb {
 
 class Rig : public Component {
     NB_COMPONENT(Rig)
-public:
+  public:
     Asset<RigDesc> rig;
     /// Variant of the rig to dress (palette and props), or empty for the plain rig.
     std::string variant;
@@ -34,7 +34,7 @@ public:
 
     static void Describe(TypeBuilder<Rig>& t) { t.Field("rig", &Rig::rig).Field("variant", &Rig::variant); }
 
-private:
+  private:
     struct Named {
         std::string name;
         Ref<Transform> transform;

@@ -69,7 +69,8 @@ RigBody ReadBody(const Json& j, const std::string& where) {
     if (const Json* v = Find(j, "center")) b.center = ToVec3(*v, Field(where, "center"));
     if (const Json* v = Find(j, "rotation")) b.rotation = ToQuat(*v, Field(where, "rotation"));
     if (const Json* v = Find(j, "color")) {
-        if (v->is_string() && !v->get_ref<const std::string&>().empty() && v->get_ref<const std::string&>()[0] != '#')
+        if (v->is_string() && !v->get_ref<const std::string&>().empty() &&
+            v->get_ref<const std::string&>()[0] != '#')
             b.colorSlot = v->get<std::string>();
         else
             b.color = ToColor(*v, Field(where, "color"));
@@ -107,7 +108,8 @@ RigDesc RigDesc::FromJson(const Json& j) {
             const std::string& hn = ToString(*h, Field(where, "human"));
             bone.human = HumanBoneFromName(hn);
             if (!bone.human) Fail(Field(where, "human"), "unknown humanoid bone '" + hn + "'");
-            if (rig.FindHumanBone(*bone.human) >= 0) Fail(Field(where, "human"), "humanoid bone '" + hn + "' mapped twice");
+            if (rig.FindHumanBone(*bone.human) >= 0)
+                Fail(Field(where, "human"), "humanoid bone '" + hn + "' mapped twice");
         }
         if (const Json* v = Find(b, "position")) bone.position = ToVec3(*v, Field(where, "position"));
         if (const Json* v = Find(b, "rotation")) bone.rotation = ToQuat(*v, Field(where, "rotation"));
@@ -151,7 +153,8 @@ RigDesc RigDesc::FromJson(const Json& j) {
                     prop.attach = ToString(Require((*props)[k], "attach", pw), Field(pw, "attach"));
                     bool found = rig.FindBone(prop.attach) >= 0;
                     for (const auto& a : rig.attachments) found = found || a.name == prop.attach;
-                    if (!found) Fail(Field(pw, "attach"), "no bone or attachment named '" + prop.attach + "'");
+                    if (!found)
+                        Fail(Field(pw, "attach"), "no bone or attachment named '" + prop.attach + "'");
                     if (prop.body.name.empty()) prop.body.name = fmt::format("Prop{}", k);
                     var.props.push_back(std::move(prop));
                 }

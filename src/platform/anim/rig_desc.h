@@ -12,7 +12,8 @@
 //                                "rotation": [..], "color": "cloth" } ] }, ... ],
 //     "attachments": [ { "name": "WeaponHand_R", "bone": "RightHand", "position": [..], "rotation": [..] } ],
 //     "variants": { "priest": { "palette": { "cloth": "#f0e8d0" },
-//                               "props": [ { "name": "Staff", "attach": "WeaponHand_L", "shape": "cylinder", ... } ] } } }
+//                               "props": [ { "name": "Staff", "attach": "WeaponHand_L", "shape": "cylinder",
+//                               ... } ] } } }
 // Bones are listed parents first. Rotations are Euler degrees or [x, y, z, w]; colours are a
 // palette slot name or a literal colour.
 #include <filesystem>
@@ -24,9 +25,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/anim/anim_error.h"
 #include "platform/anim/bone_visual.h"
 #include "platform/anim/humanoid.h"
-#include "platform/anim/anim_error.h"
 #include "platform/core/asset_cache.h"
 #include "platform/core/math.h"
 

@@ -17,8 +17,8 @@ namespace animtest {
 /// A clip turning "Bone" a quarter turn about x over its length, with optional root motion
 /// (metres forward and degrees of turn per play) and events.
 inline std::shared_ptr<nb::AnimationClip> MakeClip(const std::string& name, float length, bool loop,
-                                                   std::vector<nb::AnimationEvent> events = {}, float forward = 0,
-                                                   float yaw = 0) {
+                                                   std::vector<nb::AnimationEvent> events = {},
+                                                   float forward = 0, float yaw = 0) {
     auto c = std::make_shared<nb::AnimationClip>();
     c->name = name;
     c->length = length;
@@ -54,9 +54,9 @@ inline void PutClip(nb::Engine& engine, const std::shared_ptr<nb::AnimationClip>
 /// on load errors unless `allowErrors`.
 inline nb::Asset<nb::AnimatorController> PutController(nb::Engine& engine, const std::string& name,
                                                        const std::string& json, bool allowErrors = false) {
-    auto c = nb::AnimatorController::FromJson(nlohmann::json::parse(json), name, [&engine](const std::string& p) {
-        return engine.assets().Load<nb::AnimationClip>(p);
-    });
+    auto c = nb::AnimatorController::FromJson(
+        nlohmann::json::parse(json), name,
+        [&engine](const std::string& p) { return engine.assets().Load<nb::AnimationClip>(p); });
     if (!allowErrors) {
         for (const auto& e : c->errors) ADD_FAILURE() << e;
     }
@@ -76,7 +76,7 @@ inline nb::Animator* MakeAnimated(nb::Engine& engine, const nb::Asset<nb::Animat
 /// Records the events it is sent.
 class EventSink : public nb::Component {
     NB_COMPONENT(EventSink)
-public:
+  public:
     std::vector<std::string> got;
     std::vector<int> ints;
     std::vector<float> floats;

@@ -48,7 +48,8 @@ TEST(ClipPlayer, play_switches_at_once_and_one_shots_stop_holding_their_last_pos
     EXPECT_NEAR(g.Yaw(), 0, 0.5f);
     RunFor(g.engine, 1.0f, 0.1f);
     g.player->Play("idle");
-    EXPECT_NEAR((*g.player)["idle"]->time, 1.1, 1e-4) << "playing a clip that is already playing does not rewind it";
+    EXPECT_NEAR((*g.player)["idle"]->time, 1.1, 1e-4)
+        << "playing a clip that is already playing does not rewind it";
 }
 
 TEST(ClipPlayer, cross_fade_blends_over_the_fade_and_keeps_the_old_clip_playing_meanwhile) {

@@ -41,7 +41,8 @@ const AnimatorState* FindState(const AnimatorController& c, const std::string& f
 std::vector<std::pair<std::string, P>> Shared() {
     std::vector<std::pair<std::string, P>> p;
     for (const char* f : {"AxisX", "AxisY", "MouseX"}) p.emplace_back(f, P::Float);
-    for (const char* b : {"Grounded", "Sword", "Bow", "Rifle", "Pistol", "Attack1", "Attack2", "defend", "isDied01", "isDied02"})
+    for (const char* b : {"Grounded", "Sword", "Bow", "Rifle", "Pistol", "Attack1", "Attack2", "defend",
+                          "isDied01", "isDied02"})
         p.emplace_back(b, P::Bool);
     p.emplace_back("gotHit", P::Trigger);
     p.emplace_back("defendTig", P::Trigger);
@@ -55,27 +56,45 @@ TEST(Content, hero_base_controller_serves_every_parameter_state_and_tag_the_game
     auto c = Controller(engine, "controllers/hero_base.json");
     ASSERT_TRUE(c);
     auto params = Shared();
-    for (const char* b : {"Walking", "Sprinting", "Sneaking", "Jump", "CanLand", "Balancing", "Dance", "Pull", "Push", "Throw",
-                          "StandUp", "Evade_F", "Evade_B", "Evade_L", "Evade_R", "WallRunL", "WallRunR", "WallRunUp",
-                          "WallLow", "WallHigh", "isRealive", "Top"})
+    for (const char* b :
+         {"Walking",  "Sprinting", "Sneaking", "Jump",     "CanLand",   "Balancing", "Dance",   "Pull",
+          "Push",     "Throw",     "StandUp",  "Evade_F",  "Evade_B",   "Evade_L",   "Evade_R", "WallRunL",
+          "WallRunR", "WallRunUp", "WallLow",  "WallHigh", "isRealive", "Top"})
         params.emplace_back(b, P::Bool);
     params.emplace_back("RandomM", P::Int);
     ExpectParams(*c, params);
     // Full names tested by the code (a whole string, never split at its last dot).
-    for (const char* n : {"PunchCombo.Punch1", "PunchCombo.Punch2", "KickCombo.Kick1", "KickCombo.Kick2", "WalkTree.TreeW",
-                          "SprintTree.TreeS", "SneakTree.TreeSn", "WallRun.RunL", "WallRun.RunR", "WallRun.RunUp",
-                          "SwordCombo_L.slash1", "SwordCombo_L.slash2", "SwordCombo_L.slash2.5", "SwordCombo_R.slash3",
-                          "SwordCombo_R.slash4", "SwordCombo_R.slash5"})
+    for (const char* n :
+         {"PunchCombo.Punch1", "PunchCombo.Punch2", "KickCombo.Kick1", "KickCombo.Kick2", "WalkTree.TreeW",
+          "SprintTree.TreeS", "SneakTree.TreeSn", "WallRun.RunL", "WallRun.RunR", "WallRun.RunUp",
+          "SwordCombo_L.slash1", "SwordCombo_L.slash2", "SwordCombo_L.slash2.5", "SwordCombo_R.slash3",
+          "SwordCombo_R.slash4", "SwordCombo_R.slash5"})
         EXPECT_NE(FindState(*c, n), nullptr) << n;
     // Tags tested by the code, on the states the contract puts them on.
-    const std::map<std::string, std::string> tags = {
-        {"MoveTree", "MoveTree"}, {"Fall", "Fall"},   {"Jump", "Jump"},       {"InAir", "Jump"},      {"Land", "Land"},
-        {"Throw", "Action"},      {"Pull", "Action"}, {"Push", "Action"},     {"Dance1", "Dance"},    {"StandUp0", "StandUp"},
-        {"StandUp1", "StandUp"},  {"BowShoot", "Shoot"}, {"SwordMove", "MoveTree"}, {"BowMove", "MoveTree"},
-        {"WalkTree.TreeW", "WalkTree"}, {"SprintTree.TreeS", "SprintTree"}, {"SneakTree.TreeSn", "SneakTree"},
-        {"LedgeJump.Vault0", "LedgeJump"}, {"Evade.F", "Evade"}, {"WallRun.RunL", "WallRun"},
-        {"PunchCombo.Punch1", "Attack1"}, {"KickCombo.Kick2", "Attack2"}, {"SwordCombo_L.slash2.5", "Attack1"},
-        {"SwordCombo_R.slash5", "Attack2"}};
+    const std::map<std::string, std::string> tags = {{"MoveTree", "MoveTree"},
+                                                     {"Fall", "Fall"},
+                                                     {"Jump", "Jump"},
+                                                     {"InAir", "Jump"},
+                                                     {"Land", "Land"},
+                                                     {"Throw", "Action"},
+                                                     {"Pull", "Action"},
+                                                     {"Push", "Action"},
+                                                     {"Dance1", "Dance"},
+                                                     {"StandUp0", "StandUp"},
+                                                     {"StandUp1", "StandUp"},
+                                                     {"BowShoot", "Shoot"},
+                                                     {"SwordMove", "MoveTree"},
+                                                     {"BowMove", "MoveTree"},
+                                                     {"WalkTree.TreeW", "WalkTree"},
+                                                     {"SprintTree.TreeS", "SprintTree"},
+                                                     {"SneakTree.TreeSn", "SneakTree"},
+                                                     {"LedgeJump.Vault0", "LedgeJump"},
+                                                     {"Evade.F", "Evade"},
+                                                     {"WallRun.RunL", "WallRun"},
+                                                     {"PunchCombo.Punch1", "Attack1"},
+                                                     {"KickCombo.Kick2", "Attack2"},
+                                                     {"SwordCombo_L.slash2.5", "Attack1"},
+                                                     {"SwordCombo_R.slash5", "Attack2"}};
     for (const auto& [state, tag] : tags) {
         const AnimatorState* s = FindState(*c, state);
         ASSERT_NE(s, nullptr) << state;
@@ -109,15 +128,24 @@ TEST(Content, climb_swim_fly_and_cut_scene_controllers_serve_their_names) {
     auto intro = Controller(engine, "controllers/intro.json");
     ASSERT_TRUE(climb && swim && fly && intro);
     auto cp = Shared();
-    for (const char* b : {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort", "Overhang", "Top", "WallClimb", "CornerL",
-                          "CornerR", "HangL", "HangR", "Jump"})
+    for (const char* b : {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort", "Overhang", "Top",
+                          "WallClimb", "CornerL", "CornerR", "HangL", "HangR", "Jump"})
         cp.emplace_back(b, P::Bool);
     cp.emplace_back("RandomM", P::Int);
     ExpectParams(*climb, cp);
-    for (const auto& [state, tag] : std::map<std::string, std::string>{
-             {"PreClimb", "Pre"}, {"PreClimbDown", "Pre"}, {"PullUp", "Top"}, {"OverhangSwing", "Oh"}, {"JumpOff", "Jump"},
-             {"Hang", ""}, {"ShimmyR", ""}, {"ShimmyL", ""}, {"ClimbUp", ""}, {"ClimbDownShort", ""}, {"CornerL", ""},
-             {"HangEndR", ""}, {"WallClimbTree", ""}}) {
+    for (const auto& [state, tag] : std::map<std::string, std::string>{{"PreClimb", "Pre"},
+                                                                       {"PreClimbDown", "Pre"},
+                                                                       {"PullUp", "Top"},
+                                                                       {"OverhangSwing", "Oh"},
+                                                                       {"JumpOff", "Jump"},
+                                                                       {"Hang", ""},
+                                                                       {"ShimmyR", ""},
+                                                                       {"ShimmyL", ""},
+                                                                       {"ClimbUp", ""},
+                                                                       {"ClimbDownShort", ""},
+                                                                       {"CornerL", ""},
+                                                                       {"HangEndR", ""},
+                                                                       {"WallClimbTree", ""}}) {
         const AnimatorState* s = FindState(*climb, state);
         ASSERT_NE(s, nullptr) << state;
         EXPECT_EQ(s->tag, tag) << state;
@@ -137,7 +165,8 @@ TEST(Content, climb_swim_fly_and_cut_scene_controllers_serve_their_names) {
         ExpectParams(*intro, {{"isLevel" + std::to_string(l), P::Bool}});
         EXPECT_NE(FindState(*intro, "Intro_L" + std::to_string(l)), nullptr);
     }
-    for (const char* f : {"flythrough_L0", "flythrough_L1", "flythrough_L2", "flythrough_L3", "flythrough_L4", "flythrough_L9"}) {
+    for (const char* f : {"flythrough_L0", "flythrough_L1", "flythrough_L2", "flythrough_L3", "flythrough_L4",
+                          "flythrough_L9"}) {
         auto c = Controller(engine, std::string("controllers/") + f + ".json");
         ASSERT_TRUE(c);
         EXPECT_NE(FindState(*c, "FlyThrough"), nullptr);
@@ -150,7 +179,8 @@ TEST(Content, intro_and_fly_through_call_their_methods_on_time) {
     Engine engine;
     struct Case {
         const char* clip;
-        std::vector<std::pair<float, float>> calls;  // showNextCutSceneText (time, hide delay) or showText (time, id)
+        std::vector<std::pair<float, float>>
+            calls;  // showNextCutSceneText (time, hide delay) or showText (time, id)
         const char* last;
         float end;
     };
@@ -198,14 +228,17 @@ TEST(Content, clip_player_sets_hold_every_clip_name_with_its_length_and_wrap) {
         float length;  // 0: any, up to 1.2 s (deaths)
     };
     const std::vector<Want> guard = {
-        {"idle", true, 2},       {"talking", true, 4},    {"sitting01", true, 4},  {"sitting02", true, 4},
-        {"walking", true, 1.1f}, {"run", true, 0.7f},     {"defend", false, 0.6f}, {"gothit01", false, 0.5f},
-        {"gothit02", false, 0.5f}, {"punch01", false, 0.8f}, {"punch02", false, 0.8f}, {"kicking01", false, 0.9f},
-        {"kicking02", false, 0.9f}, {"sword01", false, 0.9f}, {"sword02", false, 0.9f}, {"death01", false, 0},
-        {"death02", false, 0},   {"death03", false, 0},   {"death04", false, 0},   {"death05", false, 0}};
-    const std::vector<Want> civilian = {{"idle", true, 2},      {"walking", true, 1.1f}, {"run", true, 0.7f},
-                                        {"terrified", true, 2}, {"dua", true, 3},        {"Victory", true, 3},
-                                        {"Clapping", true, 3},  {"death01", false, 0},   {"death05", false, 0}};
+        {"idle", true, 2},          {"talking", true, 4},      {"sitting01", true, 4},
+        {"sitting02", true, 4},     {"walking", true, 1.1f},   {"run", true, 0.7f},
+        {"defend", false, 0.6f},    {"gothit01", false, 0.5f}, {"gothit02", false, 0.5f},
+        {"punch01", false, 0.8f},   {"punch02", false, 0.8f},  {"kicking01", false, 0.9f},
+        {"kicking02", false, 0.9f}, {"sword01", false, 0.9f},  {"sword02", false, 0.9f},
+        {"death01", false, 0},      {"death02", false, 0},     {"death03", false, 0},
+        {"death04", false, 0},      {"death05", false, 0}};
+    const std::vector<Want> civilian = {
+        {"idle", true, 2},      {"walking", true, 1.1f}, {"run", true, 0.7f},
+        {"terrified", true, 2}, {"dua", true, 3},        {"Victory", true, 3},
+        {"Clapping", true, 3},  {"death01", false, 0},   {"death05", false, 0}};
     const std::vector<Want> priest = {{"walking", true, 0}, {"dua", true, 3}};
     for (const auto& [set, wants] : std::vector<std::pair<std::string, std::vector<Want>>>{
              {"clips/guard", guard}, {"clips/civilian", civilian}, {"clips/priest", priest}}) {
@@ -233,7 +266,8 @@ TEST(Content, clip_player_sets_hold_every_clip_name_with_its_length_and_wrap) {
 TEST(Content, every_loop_closes_on_its_first_key) {
     Engine engine;
     int loops = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(engine.assets().root() / "clips")) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(engine.assets().root() / "clips")) {
         if (entry.path().extension() != ".json") continue;
         const std::string rel = std::filesystem::relative(entry.path(), engine.assets().root()).string();
         Asset<AnimationClip> c = engine.assets().Load<AnimationClip>(rel);
@@ -242,10 +276,12 @@ TEST(Content, every_loop_closes_on_its_first_key) {
         ++loops;
         for (const TransformCurve& curve : c->curves) {
             if (curve.rotation.keys.size() > 1) {
-                EXPECT_LT(Angle(curve.rotation.keys.front(), curve.rotation.keys.back()), 0.05f) << rel << " " << curve.path;
+                EXPECT_LT(Angle(curve.rotation.keys.front(), curve.rotation.keys.back()), 0.05f)
+                    << rel << " " << curve.path;
             }
             if (curve.position.keys.size() > 1) {
-                EXPECT_LT(Distance(curve.position.keys.front(), curve.position.keys.back()), 1e-3f) << rel << " " << curve.path;
+                EXPECT_LT(Distance(curve.position.keys.front(), curve.position.keys.back()), 1e-3f)
+                    << rel << " " << curve.path;
             }
         }
     }
@@ -266,8 +302,8 @@ struct Walker {
         r->rig = engine.assets().Load<RigDesc>(rig);
         auto* a = go->AddComponent<Animator>();
         a->applyRootMotion = rootMotion;
-        a->controller = PutController(engine, "walker",
-                                      R"({"layers": [{"states": [{"name": "Walk", "motion": ")" + clip + R"("}]}]})");
+        a->controller = PutController(
+            engine, "walker", R"({"layers": [{"states": [{"name": "Walk", "motion": ")" + clip + R"("}]}]})");
         go->SetActive(true);
         foot = r->GetBone(HumanBone::LeftFoot);
     }
@@ -279,8 +315,8 @@ TEST(Content, locomotion_moves_at_its_speed_with_planted_feet) {
     struct Case {
         const char* rig;
         const char* clip;
-        float speed;     // metres per second along the facing
-        bool rootMotion; // false: in place, the agent carries it at `speed`
+        float speed;      // metres per second along the facing
+        bool rootMotion;  // false: in place, the agent carries it at `speed`
     };
     // Hero speeds are the clips' own; the hero controller adds its 1.15 (walk 1.6, run 4, sprint 6.5).
     const Case cases[] = {{"rigs/hero.json", "clips/hero/walk_fwd.json", 1.4f, true},
@@ -302,7 +338,8 @@ TEST(Content, locomotion_moves_at_its_speed_with_planted_feet) {
         for (int i = 0; i < frames; ++i) {
             w.engine.Frame(dt);
             // In place: add the distance the agent would have carried the character.
-            const Vec3 carried = c.rootMotion ? Vec::zero : Vec3(0, 0, c.speed * dt * static_cast<float>(i + 1));
+            const Vec3 carried =
+                c.rootMotion ? Vec::zero : Vec3(0, 0, c.speed * dt * static_cast<float>(i + 1));
             ankle.push_back(w.foot->position() + carried);
             const Vec3 toes = w.foot->rotation() * Vec::forward;
             flat.push_back(std::abs(toes.y) < 0.003f);
@@ -317,7 +354,8 @@ TEST(Content, locomotion_moves_at_its_speed_with_planted_feet) {
         int planted = 0;
         for (std::size_t i = 1; i < ankle.size(); ++i) {
             // Flat and on the ground (the heel and toe rolls move the ankle by design).
-            const bool down = flat[i] && flat[i - 1] && ankle[i].y < low + 0.004f && ankle[i - 1].y < low + 0.004f;
+            const bool down =
+                flat[i] && flat[i - 1] && ankle[i].y < low + 0.004f && ankle[i - 1].y < low + 0.004f;
             if (!down) continue;
             ++planted;
             const Vec3 d = ankle[i] - ankle[i - 1];
@@ -325,7 +363,8 @@ TEST(Content, locomotion_moves_at_its_speed_with_planted_feet) {
         }
         EXPECT_GT(planted, 5) << c.clip << ": the foot never rests flat";
         // Sampled keys leave a trace of drift; it must stay far below the travel speed.
-        EXPECT_LT(worst, std::max(0.08f, 0.04f * std::abs(c.speed))) << c.clip << ": a planted foot slides (m/s)";
+        EXPECT_LT(worst, std::max(0.08f, 0.04f * std::abs(c.speed)))
+            << c.clip << ": a planted foot slides (m/s)";
     }
 }
 
@@ -339,10 +378,12 @@ TEST(Content, rigs_have_the_bones_attachments_and_variants_the_prefabs_use) {
         ASSERT_TRUE(r->rig) << path;
         go->SetActive(true);
         for (int b = 0; b < static_cast<int>(HumanBone::LeftToes); ++b)
-            EXPECT_NE(r->GetBone(static_cast<HumanBone>(b)), nullptr) << path << " " << HumanBoneName(static_cast<HumanBone>(b));
+            EXPECT_NE(r->GetBone(static_cast<HumanBone>(b)), nullptr)
+                << path << " " << HumanBoneName(static_cast<HumanBone>(b));
         EXPECT_EQ(r->GetBone(HumanBone::Head)->gameObject().name(), "head");
         EXPECT_EQ(r->GetBone(HumanBone::Hips)->gameObject().name(), "Hips");
-        for (const char* a : {"WeaponHand_R", "WeaponHand_L", "BackHolster", "BowHolster", "Quiver", "HeadTop"})
+        for (const char* a :
+             {"WeaponHand_R", "WeaponHand_L", "BackHolster", "BowHolster", "Quiver", "HeadTop"})
             EXPECT_NE(r->Find(a), nullptr) << path << " " << a;
         // Hip axes: +z out of the belly, +y to the right, +x toward the feet.
         const Quat hips = r->GetBone(HumanBone::Hips)->rotation();
@@ -354,9 +395,10 @@ TEST(Content, rigs_have_the_bones_attachments_and_variants_the_prefabs_use) {
         EXPECT_NEAR(r->GetBone(HumanBone::Head)->position().y, 1.6f, 0.08f) << path;
     }
     Asset<RigDesc> guard = engine.assets().Load<RigDesc>("rigs/guard.json");
-    for (const char* v : {"Guard", "SwordGuard", "CaptainGuard", "CaptainFighter", "ShieldGuard", "TowerCaptain",
-                          "PersonalGuard", "Gladiator", "King"})
+    for (const char* v : {"Guard", "SwordGuard", "CaptainGuard", "CaptainFighter", "ShieldGuard",
+                          "TowerCaptain", "PersonalGuard", "Gladiator", "King"})
         EXPECT_NE(guard->FindVariant(v), nullptr) << v;
     Asset<RigDesc> civilian = engine.assets().Load<RigDesc>("rigs/civilian.json");
-    for (const char* v : {"male", "female", "priest", "prisoner", "bystander"}) EXPECT_NE(civilian->FindVariant(v), nullptr) << v;
+    for (const char* v : {"male", "female", "priest", "prisoner", "bystander"})
+        EXPECT_NE(civilian->FindVariant(v), nullptr) << v;
 }

@@ -28,8 +28,8 @@ TEST(AnimationEvents, fire_once_per_crossing_at_any_speed_and_frame_length) {
         float speed, frame, seconds;
     };
     // Each plays 2.7 loops of a 1 s clip: Start fires at 0, 1, 2; Mid at 0.5, 1.5, 2.5; End at 1, 2.
-    const Case cases[] = {{1, 1 / 60.0f, 2.7f}, {3, 1 / 60.0f, 0.9f}, {0.1f, 1 / 60.0f, 27}, {3, 0.3f, 0.9f},
-                          {1, 0.3f, 2.7f},     {0.1f, 0.3f, 27}};
+    const Case cases[] = {{1, 1 / 60.0f, 2.7f}, {3, 1 / 60.0f, 0.9f}, {0.1f, 1 / 60.0f, 27},
+                          {3, 0.3f, 0.9f},      {1, 0.3f, 2.7f},      {0.1f, 0.3f, 27}};
     for (const Case& c : cases) {
         Stage r(MakeClip("clip", 1.0f, true, {Event(0, "Start"), Event(0.5f, "Mid"), Event(1, "End")}));
         r.anim->speed = c.speed;
@@ -57,7 +57,8 @@ TEST(AnimationEvents, one_shot_fires_its_last_frame_event_once_and_then_nothing)
 
 TEST(AnimationEvents, carry_their_argument_to_the_named_method) {
     Stage r(MakeClip("clip", 1.0f, false,
-                   {Event(0.1f, "TakeInt", 2), Event(0.2f, "TakeFloat", 8.5f), Event(0.3f, "TakeString", std::string("x"))}));
+                     {Event(0.1f, "TakeInt", 2), Event(0.2f, "TakeFloat", 8.5f),
+                      Event(0.3f, "TakeString", std::string("x"))}));
     RunFor(r.engine, 0.5f, 0.1f);
     EXPECT_EQ(r.sink->ints, std::vector<int>{2});
     EXPECT_EQ(r.sink->floats, std::vector<float>{8.5f});
@@ -71,7 +72,8 @@ TEST(AnimationEvents, optional_events_go_unreported_when_nobody_takes_them) {
     LogCapture cap;
     RunFor(r.engine, 2.5f, 0.1f);
     EXPECT_FALSE(cap.Contains("OnFootstep"));
-    EXPECT_EQ(cap.Count("no component takes the message 'Missing'"), 1) << "a required event nobody takes is reported once";
+    EXPECT_EQ(cap.Count("no component takes the message 'Missing'"), 1)
+        << "a required event nobody takes is reported once";
 }
 
 TEST(AnimationEvents, events_of_both_states_fire_during_a_cross_fade) {
@@ -93,8 +95,10 @@ TEST(AnimationEvents, clip_player_fires_events_too) {
     GameObject* go = engine.activeScene().CreateObject("Guard");
     auto* sink = go->AddComponent<EventSink>();
     auto* player = go->AddComponent<ClipPlayer>();
-    player->AddClip(engine.assets().Put<AnimationClip>("c", MakeClip("punch01", 0.8f, false, {Event(0.35f, "Mid")})));
-    player->AddClip(engine.assets().Put<AnimationClip>("l", MakeClip("idle", 1.0f, true, {Event(0.5f, "End")})));
+    player->AddClip(
+        engine.assets().Put<AnimationClip>("c", MakeClip("punch01", 0.8f, false, {Event(0.35f, "Mid")})));
+    player->AddClip(
+        engine.assets().Put<AnimationClip>("l", MakeClip("idle", 1.0f, true, {Event(0.5f, "End")})));
     player->Play("punch01");
     RunFor(engine, 1.0f, 0.1f);
     player->Play("idle");
@@ -108,10 +112,12 @@ namespace {
 /// A component with animatable fields, like a UI layout's size.
 class Sized : public Component {
     NB_COMPONENT(Sized)
-public:
+  public:
     Vec2 sizeDelta{0, 0};
     float alpha = 0;
-    static void Describe(TypeBuilder<Sized>& t) { t.Field("sizeDelta", &Sized::sizeDelta).Field("alpha", &Sized::alpha); }
+    static void Describe(TypeBuilder<Sized>& t) {
+        t.Field("sizeDelta", &Sized::sizeDelta).Field("alpha", &Sized::alpha);
+    }
 };
 
 }  // namespace

@@ -12,15 +12,17 @@ constexpr float kDt = 1 / 60.0f;
 /// Clears the attack bools in Update like the hero's combo rules (before the animator runs).
 class ComboRules : public Component {
     NB_COMPONENT(ComboRules)
-public:
+  public:
     bool held = false;
     void Update() override {
         auto* a = GetComponent<Animator>();
         if (a->IsInTransition(0)) return;
         const AnimatorStateInfo st = a->GetCurrentAnimatorStateInfo(0);
-        if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !held) || st.IsName("PunchCombo.Punch2"))
+        if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !held) ||
+            st.IsName("PunchCombo.Punch2"))
             a->SetBool("Attack1", false);
-        if (((st.IsName("SwordCombo_L.slash1") || st.IsName("SwordCombo_L.slash2")) && st.normalizedTime > 0.4f && !held) ||
+        if (((st.IsName("SwordCombo_L.slash1") || st.IsName("SwordCombo_L.slash2")) &&
+             st.normalizedTime > 0.4f && !held) ||
             st.IsName("SwordCombo_L.slash2.5"))
             a->SetBool("Attack1", false);
         if (st.IsTag("Jump")) a->SetBool("Jump", false);
@@ -67,7 +69,8 @@ TEST(HeroController, stick_drives_the_move_tree_and_root_motion_carries_the_hero
     EXPECT_TRUE(h.St().IsTag("MoveTree"));
     h.a->SetFloat("AxisY", 1);
     RunFor(h.engine, 1.0f, kDt);
-    EXPECT_NEAR(h.go->transform().position().z, 3.5f, 0.1f) << "full stick forward runs at 3.5 m/s (4 with the code's 1.15)";
+    EXPECT_NEAR(h.go->transform().position().z, 3.5f, 0.1f)
+        << "full stick forward runs at 3.5 m/s (4 with the code's 1.15)";
     h.a->SetBool("Walking", true);
     ASSERT_TRUE(h.RunUntil("WalkTree.TreeW", 1));
     EXPECT_TRUE(h.St().IsTag("WalkTree"));
@@ -89,7 +92,8 @@ TEST(HeroController, a_released_punch_ends_after_one_blow_and_a_held_one_chains)
         bool sawPunch2 = false;
         for (int i = 0; i < 90; ++i) {
             h.engine.Frame(kDt);
-            sawPunch2 = sawPunch2 || h.St().IsName("PunchCombo.Punch2") || h.a->GetNextAnimatorStateInfo(0).IsName("Punch2");
+            sawPunch2 = sawPunch2 || h.St().IsName("PunchCombo.Punch2") ||
+                        h.a->GetNextAnimatorStateInfo(0).IsName("Punch2");
         }
         EXPECT_EQ(sawPunch2, held) << (held ? "held" : "released");
         EXPECT_TRUE(h.St().IsName("MoveTree"));
@@ -155,7 +159,8 @@ TEST(HeroController, hits_deaths_revival_and_ragdoll_stand_up) {
     h.a->SetBool("StandUp", true);
     h.a->SetInteger("RandomM", 1);
     h.engine.Frame(kDt);
-    EXPECT_TRUE(h.a->IsInTransition(0)) << "still blending on the frame after: the stale fall record is ignored";
+    EXPECT_TRUE(h.a->IsInTransition(0))
+        << "still blending on the frame after: the stale fall record is ignored";
     ASSERT_TRUE(h.RunUntil("StandUp1", 0.3f));
     EXPECT_TRUE(h.St().IsTag("StandUp"));
 }

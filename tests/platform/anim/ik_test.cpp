@@ -10,7 +10,9 @@ using namespace animtest;
 
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct Leg {
     Engine engine;
@@ -31,7 +33,8 @@ struct Leg {
 }  // namespace
 
 TEST(TwoBoneIK, reaches_reachable_goals_bending_the_knee_forward) {
-    const Vec3 targets[] = {{0, 0.3f, 0.2f}, {0.2f, 0.4f, -0.1f}, {0, 0.25f, 0}, {0.3f, 0.9f, 0.5f}, {0, 0.16f, 0}};
+    const Vec3 targets[] = {
+        {0, 0.3f, 0.2f}, {0.2f, 0.4f, -0.1f}, {0, 0.25f, 0}, {0.3f, 0.9f, 0.5f}, {0, 0.16f, 0}};
     for (const Vec3& t : targets) {
         Leg leg;
         SolveTwoBoneIK(*leg.hip, *leg.knee, *leg.ankle, t, 1, Vec::forward);
@@ -45,7 +48,8 @@ TEST(TwoBoneIK, reaches_reachable_goals_bending_the_knee_forward) {
 }
 
 TEST(TwoBoneIK, stretches_toward_unreachable_goals_without_nans) {
-    const Vec3 targets[] = {{0, -3, 0}, {2, 1, 0}, {0, 1, 0}, {0, 1.0001f, 0}, {1e6f, -1e6f, 3}, {0, 0.15f, 0}};
+    const Vec3 targets[] = {{0, -3, 0},      {2, 1, 0},        {0, 1, 0},
+                            {0, 1.0001f, 0}, {1e6f, -1e6f, 3}, {0, 0.15f, 0}};
     for (const Vec3& t : targets) {
         Leg leg;
         SolveTwoBoneIK(*leg.hip, *leg.knee, *leg.ankle, t, 1, Vec::forward);
@@ -86,7 +90,7 @@ const char* kTinyRig = R"({"name": "tiny", "bones": [
 /// Sets goals in the IK pass like the hero's feet placement and aim look.
 class IKUser : public Component {
     NB_COMPONENT(IKUser)
-public:
+  public:
     std::vector<int> layers;
     bool setFoot = true;
     void OnAnimatorIK(int layer) override {
@@ -116,7 +120,8 @@ TEST(AnimatorIK, ik_pass_calls_each_ik_layer_and_solves_the_goals_it_sets) {
         {"name": "Plain", "states": [{"name": "Empty"}]}]})");
     GameObject* go = engine.activeScene().CreateObject("Hero");
     auto* rig = go->AddComponent<Rig>();
-    rig->rig = engine.assets().Put<RigDesc>("tiny", std::make_shared<RigDesc>(RigDesc::FromJson(nlohmann::json::parse(kTinyRig))));
+    rig->rig = engine.assets().Put<RigDesc>(
+        "tiny", std::make_shared<RigDesc>(RigDesc::FromJson(nlohmann::json::parse(kTinyRig))));
     rig->Build();
     auto* a = go->AddComponent<Animator>();
     a->controller = ctl;
@@ -128,7 +133,8 @@ TEST(AnimatorIK, ik_pass_calls_each_ik_layer_and_solves_the_goals_it_sets) {
     EXPECT_LT(Distance(foot->position(), {-0.1f, 0.3f, 0.25f}), 2e-3f);
     EXPECT_NEAR(a->bodyPosition().y, 0.9f, 1e-4f);
     const Transform* head = a->GetBoneTransform(HumanBone::Head);
-    EXPECT_GT((head->rotation() * Vec::forward).x, 0.5f) << "the head turns toward a look target on the right";
+    EXPECT_GT((head->rotation() * Vec::forward).x, 0.5f)
+        << "the head turns toward a look target on the right";
     // Goals last one pass: next frame without goals, the pose is the animation's own.
     user->setFoot = false;
     engine.Frame(0.1f);

@@ -11,19 +11,18 @@ using namespace animtest;
 namespace {
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("nb_anim_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "clips");
         engine.assets().SetRoot(dir);
-        Write("clips/walk.json", MakeClip("walk", 1.0f, true, {Event(0.5f, "TakeInt", 3)}, 1.4f)->ToJson().dump());
+        Write("clips/walk.json",
+              MakeClip("walk", 1.0f, true, {Event(0.5f, "TakeInt", 3)}, 1.4f)->ToJson().dump());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     std::filesystem::path dir;
     Engine engine;
 };
@@ -60,12 +59,16 @@ TEST_F(Files, broken_controller_items_are_reported_with_file_state_and_field_and
     const std::string file = (dir / "bad.json").string();
     auto has = [&](const std::string& text) { return cap.Contains("controller '" + file + "': " + text); };
     EXPECT_TRUE(has("parameter 'Odd': field 'type': unknown type 'vector'"));
-    EXPECT_TRUE(has("layer 'Base': state 'Idle': transitions[0]: field 'to': no state or machine named 'Nowhere'"));
-    EXPECT_TRUE(has("layer 'Base': state 'Idle': transitions[1]: conditions[0]: no parameter named 'Missing'"));
-    EXPECT_TRUE(has("layer 'Base': state 'Idle': transitions[2]: conditions[0]: mode 'If' does not fit parameter 'X'"));
+    EXPECT_TRUE(
+        has("layer 'Base': state 'Idle': transitions[0]: field 'to': no state or machine named 'Nowhere'"));
+    EXPECT_TRUE(
+        has("layer 'Base': state 'Idle': transitions[1]: conditions[0]: no parameter named 'Missing'"));
+    EXPECT_TRUE(has(
+        "layer 'Base': state 'Idle': transitions[2]: conditions[0]: mode 'If' does not fit parameter 'X'"));
     EXPECT_TRUE(has("layer 'Base': state 'Idle': transitions[3]: needs conditions or an exitTime"));
     EXPECT_TRUE(has("layer 'Base': state 'Run': field 'speed': expected a number"));
-    EXPECT_TRUE(has("layer 'Base': state 'Jog': field 'motion': field 'parameter': parameter 'Go' is not a float"));
+    EXPECT_TRUE(
+        has("layer 'Base': state 'Jog': field 'motion': field 'parameter': parameter 'Go' is not a float"));
     EXPECT_EQ(c->layers[0].states[0].transitions.size(), 1u) << "only the good transition is kept";
 
     // The usable part runs.
@@ -110,8 +113,11 @@ TEST_F(Files, unusable_controller_falls_back_to_an_empty_one_with_a_clear_error)
 }
 
 TEST_F(Files, broken_clip_file_names_the_curve_and_field) {
-    Write("clips/bad.json", R"({"length": 1, "curves": [{"path": "LeftUpperLeg", "rot": [[0, 0, 0, 1], [1, 2]]}]})");
-    Write("clips/bad2.json", R"({"length": 1, "curves": [{"path": "Hips", "pos": {"t": [0, 0.5, 2], "v": [[0,0,0],[0,1,0],[0,0,0]]}}]})");
+    Write("clips/bad.json",
+          R"({"length": 1, "curves": [{"path": "LeftUpperLeg", "rot": [[0, 0, 0, 1], [1, 2]]}]})");
+    Write(
+        "clips/bad2.json",
+        R"({"length": 1, "curves": [{"path": "Hips", "pos": {"t": [0, 0.5, 2], "v": [[0,0,0],[0,1,0],[0,0,0]]}}]})");
     LogCapture cap;
     EXPECT_FALSE(engine.assets().Load<AnimationClip>("clips/bad.json"));
     EXPECT_TRUE(cap.Contains("curve 'LeftUpperLeg': field 'rot'[1]: expected a quaternion"));

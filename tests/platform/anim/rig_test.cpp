@@ -1,7 +1,7 @@
 // Rigs: bone trees from JSON, built (or adopted) under a character, found by name and id.
+#include "platform/anim/rig.h"
 #include "anim_fixture.h"
 #include "platform/anim/bone_visual.h"
-#include "platform/anim/rig.h"
 
 using namespace nb;
 
@@ -21,7 +21,8 @@ const char* kRig = R"({"name": "mini", "palette": {"skin": "#ff0000", "cloth": [
                           "props": [{"name": "Staff", "attach": "WeaponHand_R", "shape": "cylinder", "size": [0.04, 1.6, 0.04]}]}}})";
 
 Asset<RigDesc> PutRig(Engine& engine, const char* json) {
-    return engine.assets().Put<RigDesc>("mini", std::make_shared<RigDesc>(RigDesc::FromJson(nlohmann::json::parse(json))));
+    return engine.assets().Put<RigDesc>(
+        "mini", std::make_shared<RigDesc>(RigDesc::FromJson(nlohmann::json::parse(json))));
 }
 
 }  // namespace
@@ -33,11 +34,13 @@ TEST(Rig, builds_named_bones_bodies_and_attachments_under_the_character) {
     auto* rig = hero->AddComponent<Rig>();
     rig->rig = PutRig(engine, kRig);
     hero->SetActive(true);  // Awake builds
-    Transform* head = engine.activeScene().Find("head") ? &engine.activeScene().Find("head")->transform() : nullptr;
+    Transform* head =
+        engine.activeScene().Find("head") ? &engine.activeScene().Find("head")->transform() : nullptr;
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->parent()->gameObject().name(), "Spine");
     EXPECT_EQ(rig->GetBone(HumanBone::Head), head);
-    EXPECT_NEAR(head->position().y, 1.6f, 1e-5f) << "rest pose in world: the spine sits 0.1 up the turned hips, the head 0.5 above";
+    EXPECT_NEAR(head->position().y, 1.6f, 1e-5f)
+        << "rest pose in world: the spine sits 0.1 up the turned hips, the head 0.5 above";
     EXPECT_EQ(rig->Find("WeaponHand_R")->parent(), rig->GetBone(HumanBone::RightHand));
     const auto* visual = head->gameObject().GetComponent<BoneVisual>();
     ASSERT_NE(visual, nullptr);
@@ -53,14 +56,16 @@ TEST(Rig, adopts_bones_a_prefab_already_holds_and_dresses_variants) {
     Engine engine;
     GameObject* hero = engine.activeScene().CreateObject("Priest");
     GameObject* hips = engine.activeScene().CreateObject("Hips", &hero->transform());
-    GameObject* sword = engine.activeScene().CreateObject("Hand", &engine.activeScene().CreateObject("RightHand", &hips->transform())->transform());
+    GameObject* sword = engine.activeScene().CreateObject(
+        "Hand", &engine.activeScene().CreateObject("RightHand", &hips->transform())->transform());
     hero->SetActive(false);
     auto* rig = hero->AddComponent<Rig>();
     rig->rig = PutRig(engine, kRig);
     rig->variant = "priest";
     hero->SetActive(true);
     EXPECT_EQ(rig->GetBone(HumanBone::Hips), &hips->transform()) << "an existing bone is adopted";
-    EXPECT_EQ(rig->GetBone(HumanBone::RightHand)->parent()->gameObject().name(), "Spine") << "and moved under its rig parent";
+    EXPECT_EQ(rig->GetBone(HumanBone::RightHand)->parent()->gameObject().name(), "Spine")
+        << "and moved under its rig parent";
     EXPECT_EQ(sword->transform().parent(), rig->GetBone(HumanBone::RightHand)) << "keeping what hangs on it";
     EXPECT_EQ(hips->GetComponent<BoneVisual>()->color, Color(1, 1, 1, 1)) << "the variant's palette";
     ASSERT_NE(rig->Find("Staff"), nullptr);
@@ -76,11 +81,16 @@ TEST(Rig, broken_rig_files_name_the_bone_and_field) {
     };
     const Case cases[] = {
         {R"({"bones": []})", "at least one bone"},
-        {R"({"bones": [{"name": "A"}, {"name": "B", "parent": "C"}]})", "bone 'B': field 'parent': no earlier bone named 'C'"},
-        {R"({"bones": [{"name": "A", "human": "Tail"}]})", "bone 'A': field 'human': unknown humanoid bone 'Tail'"},
-        {R"({"bones": [{"name": "A", "bodies": [{"shape": "cone"}]}]})", "bone 'A': bodies[0]: field 'shape'"},
-        {R"({"bones": [{"name": "A", "position": [1, 2]}]})", "bone 'A': field 'position': expected [x, y, z]"},
-        {R"({"bones": [{"name": "A"}], "variants": {"v": {"props": [{"attach": "B"}]}}})", "no bone or attachment named 'B'"},
+        {R"({"bones": [{"name": "A"}, {"name": "B", "parent": "C"}]})",
+         "bone 'B': field 'parent': no earlier bone named 'C'"},
+        {R"({"bones": [{"name": "A", "human": "Tail"}]})",
+         "bone 'A': field 'human': unknown humanoid bone 'Tail'"},
+        {R"({"bones": [{"name": "A", "bodies": [{"shape": "cone"}]}]})",
+         "bone 'A': bodies[0]: field 'shape'"},
+        {R"({"bones": [{"name": "A", "position": [1, 2]}]})",
+         "bone 'A': field 'position': expected [x, y, z]"},
+        {R"({"bones": [{"name": "A"}], "variants": {"v": {"props": [{"attach": "B"}]}}})",
+         "no bone or attachment named 'B'"},
     };
     for (const Case& c : cases) {
         try {

@@ -11,14 +11,15 @@ const char* kWalk = R"({"layers": [{"states": [{"name": "Walk", "motion": "test/
 /// Takes root motion itself, like the hero controller, and adds up what it got.
 class MoveTaker : public Component {
     NB_COMPONENT(MoveTaker)
-public:
+  public:
     Vec3 total{0, 0, 0};
     float yaw = 0;
     int calls = 0;
     void OnAnimatorMove() override {
         auto* a = GetComponent<Animator>();
         total += a->deltaPosition();
-        yaw += glm::degrees(glm::angle(a->deltaRotation())) * (glm::axis(a->deltaRotation()).y < 0 ? -1.0f : 1.0f);
+        yaw += glm::degrees(glm::angle(a->deltaRotation())) *
+               (glm::axis(a->deltaRotation()).y < 0 ? -1.0f : 1.0f);
         ++calls;
     }
 };
@@ -32,7 +33,8 @@ TEST(RootMotion, walk_moves_the_object_the_clips_distance_per_cycle) {
         Vec3 expected;
     };
     // 1.4 m per 1.1 s cycle, played for 3 cycles.
-    for (const Case& c : {Case{0, 1 / 60.0f, {0, 0, 4.2f}}, Case{90, 1 / 60.0f, {4.2f, 0, 0}}, Case{0, 0.33f, {0, 0, 4.2f}}}) {
+    for (const Case& c : {Case{0, 1 / 60.0f, {0, 0, 4.2f}}, Case{90, 1 / 60.0f, {4.2f, 0, 0}},
+                          Case{0, 0.33f, {0, 0, 4.2f}}}) {
         Engine engine;
         PutClip(engine, MakeClip("walk", 1.1f, true, {}, 1.4f));
         Animator* a = MakeAnimated(engine, PutController(engine, "c", kWalk));
@@ -65,13 +67,15 @@ TEST(RootMotion, a_component_with_on_animator_move_takes_it_over) {
     auto* taker = a->gameObject().AddComponent<MoveTaker>();
     RunFor(engine, 0.5f, 0.05f);
     EXPECT_EQ(taker->calls, 10);
-    EXPECT_EQ(a->transform().position(), Vec::zero) << "the engine does not move an object whose component takes root motion";
+    EXPECT_EQ(a->transform().position(), Vec::zero)
+        << "the engine does not move an object whose component takes root motion";
     EXPECT_NEAR(taker->yaw, 15.0f, 0.01f);
     EXPECT_NEAR(glm::length(taker->total), 1.0f, 0.01f);
     EXPECT_NEAR(glm::length(a->velocity()), 2.0f, 0.05f);
     taker->SetEnabled(false);
     RunFor(engine, 0.5f, 0.05f);
-    EXPECT_GT(glm::length(a->transform().position()), 0.9f) << "with no taker, applyRootMotion moves the transform";
+    EXPECT_GT(glm::length(a->transform().position()), 0.9f)
+        << "with no taker, applyRootMotion moves the transform";
 }
 
 TEST(RootMotion, without_apply_root_motion_the_object_stays_but_deltas_are_reported) {

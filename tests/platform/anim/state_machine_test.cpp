@@ -51,7 +51,7 @@ const char* kFixture = R"({
 })";
 
 class StateMachine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PutClip(engine, MakeClip("loop", 1.0f, true));
         PutClip(engine, MakeClip("once", 1.0f, false));
@@ -223,11 +223,12 @@ TEST(Animator, damped_float_closes_the_gap_by_e_to_minus_dt_over_damp_time) {
         float damp, step;
         int steps;
     };
-    const Case cases[] = {{0.15f, 1 / 60.0f, 9}, {0.15f, 0.15f, 1}, {0.6f, 1 / 60.0f, 60}, {0.6f, 0.05f, 20},
-                          {0.15f, 100 / 60.0f, 1}, {1.0f, 0.5f, 6}};
+    const Case cases[] = {{0.15f, 1 / 60.0f, 9}, {0.15f, 0.15f, 1},       {0.6f, 1 / 60.0f, 60},
+                          {0.6f, 0.05f, 20},     {0.15f, 100 / 60.0f, 1}, {1.0f, 0.5f, 6}};
     Engine engine;
     PutClip(engine, MakeClip("loop", 1.0f, true));
-    Animator* a = MakeAnimated(engine, PutController(engine, "f", R"({"parameters": [{"name": "AxisY", "type": "float"}],
+    Animator* a = MakeAnimated(
+        engine, PutController(engine, "f", R"({"parameters": [{"name": "AxisY", "type": "float"}],
         "layers": [{"states": [{"name": "S", "motion": "test/loop"}]}]})"));
     for (const Case& c : cases) {
         a->SetFloat("AxisY", 0);
@@ -293,7 +294,8 @@ TEST(Animator, disabling_restarts_unless_told_to_keep_state) {
     RunFor(engine, 0.3f, kDt);
     a->SetEnabled(false);
     RunFor(engine, 0.3f, kDt);
-    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f) << "a disabled animator does not advance";
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f)
+        << "a disabled animator does not advance";
     a->SetEnabled(true);
     engine.Frame(kDt);
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("A"));
@@ -334,7 +336,8 @@ TEST(Animator, blend_tree_weights_follow_parameters) {
     slow->curves[0].rotation.keys = {kIdentity};
     PutClip(engine, fast);
     PutClip(engine, slow);
-    auto ctl = PutController(engine, "c", R"({"parameters": [{"name": "X", "type": "float"}, {"name": "Y", "type": "float"}],
+    auto ctl = PutController(
+        engine, "c", R"({"parameters": [{"name": "X", "type": "float"}, {"name": "Y", "type": "float"}],
       "layers": [{"states": [
         {"name": "Line", "motion": {"blend": "1D", "parameter": "X", "children": [
             {"threshold": 1, "motion": "test/fast"}, {"threshold": 0, "motion": "test/slow"}]}},
@@ -345,17 +348,19 @@ TEST(Animator, blend_tree_weights_follow_parameters) {
     Transform* bone = a->transform().Find("Bone");
     struct Case {
         float x, y;
-        float yaw;   // expected bone yaw: 90 x weight of "fast"
+        float yaw;  // expected bone yaw: 90 x weight of "fast"
         float length;
     };
-    for (const Case& c : {Case{0, 0, 0, 1.5f}, Case{1, 0, 90, 0.5f}, Case{0.5f, 0, 45, 1.0f}, Case{-3, 0, 0, 1.5f}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 1.5f}, Case{1, 0, 90, 0.5f}, Case{0.5f, 0, 45, 1.0f}, Case{-3, 0, 0, 1.5f}}) {
         a->SetFloat("X", c.x);
         engine.Frame(kDt);
         EXPECT_NEAR(glm::degrees(glm::angle(bone->localRotation())), c.yaw, 0.5f) << "x " << c.x;
         EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).length, c.length, 1e-4f);
     }
     a->Play("Plane");
-    for (const Case& c : {Case{0, 1, 90, 0.5f}, Case{0, 0.5f, 45, 1.0f}, Case{1, 0, 0, 1.5f}, Case{0, 0, 0, 1.5f}}) {
+    for (const Case& c :
+         {Case{0, 1, 90, 0.5f}, Case{0, 0.5f, 45, 1.0f}, Case{1, 0, 0, 1.5f}, Case{0, 0, 0, 1.5f}}) {
         a->SetFloat("X", c.x);
         a->SetFloat("Y", c.y);
         engine.Frame(kDt);
@@ -384,7 +389,8 @@ TEST(Animator, override_layer_blends_its_masked_bones_by_weight) {
     engine.activeScene().CreateObject("Other", &a->transform());
     engine.Frame(kDt);
     EXPECT_NEAR(glm::degrees(glm::angle(a->transform().Find("Bone")->localRotation())), 40, 0.5f);
-    EXPECT_NEAR(glm::degrees(glm::angle(a->transform().Find("Other")->localRotation())), 0, 0.5f) << "outside the mask";
+    EXPECT_NEAR(glm::degrees(glm::angle(a->transform().Find("Other")->localRotation())), 0, 0.5f)
+        << "outside the mask";
     a->SetLayerWeight(1, 1);
     engine.Frame(kDt);
     EXPECT_NEAR(glm::degrees(glm::angle(a->transform().Find("Bone")->localRotation())), 80, 0.5f);
