@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/anim/bone_visual.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_objects.h"
@@ -79,6 +80,8 @@ bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
 struct Gathered {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> meshes;
+    /// Primitive bodies of rig bones (and props hung on them), drawn like meshes.
+    std::vector<BoneVisual*> bones;
     std::vector<ParticleSystem*> particles;
     std::vector<TrailRenderer*> trails;
     Light* light = nullptr;
@@ -87,7 +90,9 @@ struct Gathered {
 };
 
 struct DrawItem {
-    MeshRenderer* renderer;
+    const Material* material;
+    bool castShadows;
+    bool receiveShadows;
     const MeshData* mesh;
     Mat4 model;
     Vec3 centre;
@@ -119,6 +124,8 @@ struct Renderer::Impl {
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<DebugLine> lines;
+    /// Materials of this frame's bone bodies (BoneVisual carries only a colour).
+    std::vector<Material> boneMaterials;
     std::vector<std::filesystem::path> pendingCaptures;
     bool warnedLights = false;
     SpriteBatch batch;
@@ -313,6 +320,8 @@ void Renderer::Impl::Gather(Gathered& g) {
                 if (!comp->IsEnabled() || comp->IsPendingDestroy()) continue;
                 if (auto* m = dynamic_cast<MeshRenderer*>(comp)) {
                     g.meshes.push_back(m);
+                } else if (auto* b = dynamic_cast<BoneVisual*>(comp)) {
+                    g.bones.push_back(b);
                 } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                     g.cameras.push_back(cam);
                 } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
@@ -350,8 +359,31 @@ void Renderer::Impl::Frame() {
         const Mat4& model = t.localToWorldMatrix();
         const Vec3 s = t.lossyScale();
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-        items.push_back({m, mesh, model, Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale,
-                         m->gameObject().layer()});
+        items.push_back({&m->material, m->castShadows, m->receiveShadows, mesh, model,
+                         Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale, m->gameObject().layer()});
+    }
+    // A bone's body is a unit primitive placed, turned and sized in the bone's own space. The
+    // unit capsule and cylinder are 2 tall, hence the halved height.
+    boneMaterials.resize(g.bones.size());
+    for (std::size_t i = 0; i < g.bones.size(); ++i) {
+        const BoneVisual& b = *g.bones[i];
+        PrimitiveType type = PrimitiveType::Box;
+        Vec3 scale = b.size;
+        switch (b.shape) {
+            case PrimitiveShape::Box: break;
+            case PrimitiveShape::Sphere: type = PrimitiveType::Sphere; scale = Vec3(b.size.x); break;
+            case PrimitiveShape::Capsule: type = PrimitiveType::Capsule; scale = {b.size.x, b.size.y * 0.5f, b.size.x}; break;
+            case PrimitiveShape::Cylinder: type = PrimitiveType::Cylinder; scale = {b.size.x, b.size.y * 0.5f, b.size.x}; break;
+        }
+        boneMaterials[i] = Material{};
+        boneMaterials[i].color = b.color;
+        const MeshData* mesh = &PrimitiveMesh(type);
+        const Mat4 model = b.transform().localToWorldMatrix() * glm::translate(Mat4(1), b.center) *
+                           glm::mat4_cast(b.rotation) * glm::scale(Mat4(1), scale);
+        const Vec3 ws = b.transform().lossyScale() * scale;
+        const float maxScale = std::max({std::fabs(ws.x), std::fabs(ws.y), std::fabs(ws.z)});
+        items.push_back({&boneMaterials[i], true, true, mesh, model, Vec3(model * Vec4(mesh->boundsCenter, 1)),
+                         mesh->boundsRadius * maxScale, b.gameObject().layer()});
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo.get());
@@ -459,7 +491,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         shadow.Use();
         glUniformMatrix4fv(shadow.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (const DrawItem& it : items) {
-            if (!it.renderer->castShadows || it.renderer->material.unlit || it.renderer->material.color.a < 0.5f) continue;
+            if (!it.castShadows || it.material->unlit || it.material->color.a < 0.5f) continue;
             if (!cam.cullingMask.Contains(it.layer) || !SphereVisible(lightPlanes, it.centre, it.radius)) continue;
             GpuMesh& gm = Mesh(*it.mesh);
             glUniformMatrix4fv(shadow.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
@@ -542,12 +574,12 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
             continue;
         }
         const float d = glm::length(it.centre - camPos);
-        (it.renderer->material.color.a < 0.999f ? blended : opaque).emplace_back(d, &it);
+        (it.material->color.a < 0.999f ? blended : opaque).emplace_back(d, &it);
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const auto draw = [&](const DrawItem& it) {
-        const Material& mat = it.renderer->material;
+        const Material& mat = *it.material;
         GpuMesh& gm = Mesh(*it.mesh);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
         glUniformMatrix4fv(lit.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
@@ -556,7 +588,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glUniform3fv(lit.Loc("uEmissive"), 1, glm::value_ptr(Vec3(mat.emissive)));
         glUniform2fv(lit.Loc("uTiling"), 1, glm::value_ptr(mat.tiling));
         glUniform1f(lit.Loc("uUnlit"), mat.unlit ? 1.0f : 0.0f);
-        glUniform1f(lit.Loc("uShadowOn"), castShadows && it.renderer->receiveShadows ? 1.0f : 0.0f);
+        glUniform1f(lit.Loc("uShadowOn"), castShadows && it.receiveShadows ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, TextureFor(mat.texture.ptr));
         glBindVertexArray(gm.vao.get());
         glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);

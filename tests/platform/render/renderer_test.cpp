@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "gl_fixture.h"
+#include "platform/anim/bone_visual.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -196,6 +197,32 @@ TEST_F(GlTest, frame_capture_writes_a_png_and_refuses_a_bad_path) {
     LogCapture cap;
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png"));
     EXPECT_TRUE(cap.Contains("cannot write PNG"));
+}
+
+}  // namespace
+}  // namespace nb::test
+
+namespace nb::test {
+namespace {
+
+// Rig bones carry their bodies as BoneVisual data; the renderer draws them offset, turned and
+// sized in the bone's own space.
+TEST_F(GlTest, bone_visuals_are_drawn_in_their_bone_space) {
+    BoxScene sc = MakeBoxScene(engine);
+    sc.box->SetEnabled(false);
+    auto* bone = engine.activeScene().CreateObject("Bone");
+    bone->transform().SetPosition({-1, 0, 0});
+    auto* body = bone->AddComponent<BoneVisual>();
+    body->shape = PrimitiveShape::Capsule;
+    body->size = {0.6f, 1.2f, 0.6f};
+    body->center = {1, 0.6f, 0};  // lands where the hidden box stood
+    body->color = {0.9f, 0.1f, 0.1f, 1};
+    const Bitmap img = Draw();
+    const Vec3 c = sc.camera->WorldToScreenPoint({0, 0.6f, 0});
+    EXPECT_TRUE(Reddish(img.Average(static_cast<int>(c.x) - 2, static_cast<int>(c.y) - 2, 5, 5)));
+    const Vec3 bonePos = sc.camera->WorldToScreenPoint({-1, 0.6f, 0});
+    EXPECT_FALSE(Reddish(img.Average(static_cast<int>(bonePos.x) - 2, static_cast<int>(bonePos.y) - 2, 5, 5)))
+        << "drawn at its centre offset, not at the bone's origin";
 }
 
 }  // namespace
