@@ -27,6 +27,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
+#include "player/hero_camera.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -226,7 +227,8 @@ TEST_F(TrainingYard, running_and_walking_forward_cover_the_root_motion_times_mov
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
+        Place({0, 0, 0});
+        Play({}, 0.3f);
         const Vec3 from = Position();
         rootMotion = {};
         Play({.stick = {{0, 2.0f, c.stick}}}, 2.0f);
@@ -301,7 +303,6 @@ TEST_F(TrainingYard, a_request_that_ends_the_base_step_skips_the_jump_of_that_fr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
         Play({}, 0.5f);
         c.prepare(*hero);
         if (c.climbKey) nb::Input::Of(*engine).Feed(nb::InputEvent::Key(nb::KeyCode::E, true));
@@ -314,6 +315,8 @@ TEST_F(TrainingYard, a_request_that_ends_the_base_step_skips_the_jump_of_that_fr
         if (c.button) {
             EXPECT_EQ(hero->weaponState, HeroCtrl::WeaponState::None);
         }
+        if (c.climbKey) nb::Input::Of(*engine).Feed(nb::InputEvent::Key(nb::KeyCode::E, false));
+        hero->canClimb = true;
     }
 }
 
@@ -371,7 +374,6 @@ TEST_F(TrainingYard, landing_from_heights_sets_can_land_only_after_a_long_enough
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
         Place(c.start);
         Play({}, 0.6f);  // settle: the landing gate is open and its count at 0
         ASSERT_TRUE(Param("CanLand"));
@@ -412,9 +414,8 @@ TEST_F(TrainingYard, DISABLED_running_jump_clears_the_gap_and_a_standing_one_at_
     constexpr float kEdge = 12.0f, kFarSide = 14.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
         Place({10, 1, c.startZ});
-        Play({}, 0.2f);
+        Play({}, 0.6f);
         bool jumped = false;
         const float stickFrom = c.runUp ? 0.0f : 0.15f;
         if (!c.runUp) {
@@ -474,8 +475,8 @@ TEST_F(TrainingYard, wall_run_lasts_three_quarters_of_a_second_then_cools_down_f
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
         Place({c.x, 0, 4});
+        Play({}, 0.3f);
         float first = -1, last = -1, peak = 0, zAtStart = 0, blockedUntil = -1;
         bool sawRunState = false, ranWhileBlocked = false;
         // Jump at the wall, and once more while the run is cooling down.
@@ -514,8 +515,7 @@ TEST_F(TrainingYard, game_states_other_than_play_freeze_the_hero_and_mute_the_fo
     for (auto state : {GameConstants::GameState::LevelPaused, GameConstants::GameState::LevelObjective,
                        GameConstants::GameState::LevelCompleted, GameConstants::GameState::LevelFailed}) {
         SCOPED_TRACE(static_cast<int>(state));
-        Restart();
-        Play({}, 0.2f);
+        Play({}, 0.3f);
         GameConstants::currentGameState = state;
         const Vec3 from = Position();
         Play({.stick = {{0, 1.0f, {0, 1}}}, .taps = {{0.3f, "Jump"}, {0.5f, "Punch"}, {0.6f, "Throw"}}},
@@ -547,6 +547,28 @@ TEST_F(TrainingYard, evasion_watcher_runs_every_frame_and_never_evades_without_a
     EXPECT_FALSE(evaded);
     EXPECT_FALSE(watchLeftOpen);
     EXPECT_TRUE(hero->canEvade);
+}
+
+// ---- the camera button ---------------------------------------------------------------------------
+
+TEST_F(TrainingYard, camera_button_toggles_first_and_third_person_and_does_nothing_in_orbit) {
+    HeroCamera& rig = *hero->GetComponent<HeroCamera>();
+    using C = HeroCamera::CameraState;
+    Play({}, 0.3f);
+    ASSERT_EQ(rig.camState, C::Orbit) << "a hero standing still is orbited";
+    Play({.taps = {{0.05f, "CamControl"}}}, 0.2f);
+    EXPECT_EQ(rig.camState, C::Orbit);
+
+    C seen[2] = {};
+    const float start = time;
+    Play({.stick = {{0, 1.6f, {0, 1}}}, .taps = {{0.4f, "CamControl"}, {1.0f, "CamControl"}}}, 1.5f, [&] {
+        const float t = time - start;
+        if (t > 0.6f && t < 0.7f) seen[0] = rig.camState;
+        if (t > 1.4f && t < 1.5f) seen[1] = rig.camState;
+    });
+    EXPECT_EQ(seen[0], C::FirstPerson);
+    EXPECT_EQ(seen[1], C::ThirdPerson);
+    EXPECT_FALSE(hero->changeCamState);
 }
 
 // ---- attacks and the star throw -----------------------------------------------------------------
