@@ -354,6 +354,7 @@ TEST_F(TrainingYard, jump_gives_upward_speed_and_lands_with_can_land) {
         wasAirborne |= !hero->grounded;
     });
     EXPECT_TRUE(wasAirborne);
+    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 10);
     EXPECT_GT(peak, 0.6f);
     EXPECT_LT(peak, 1.0f);
     EXPECT_TRUE(hero->grounded);
@@ -578,10 +579,12 @@ TEST_F(TrainingYard, punch_plays_the_first_punch_and_clears_attack_once_it_is_do
     bool punched = false;
     Play({.taps = {{0.05f, "Punch"}}}, 1.2f, [&] { punched |= hero->st.IsName("PunchCombo.Punch1"); });
     EXPECT_TRUE(punched);
+    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 4);
     EXPECT_FALSE(Param("Attack1"));
     bool kicked = false;
     Play({.taps = {{0.05f, "Kick"}}}, 1.2f, [&] { kicked |= hero->st.IsName("KickCombo.Kick1"); });
     EXPECT_TRUE(kicked);
+    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 5);
     EXPECT_FALSE(Param("Attack2"));
 }
 
@@ -590,6 +593,7 @@ TEST_F(TrainingYard, throw_spends_one_star_and_frees_the_hand_after_the_throw_an
     Play({.taps = {{0.05f, "Throw"}}}, 0.2f);
     EXPECT_EQ(hero->maxSurrikenContains, 4);
     EXPECT_TRUE(hero->isSurrikenThrow);
+    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 7);
     Play({}, 0.6f);
     EXPECT_FALSE(hero->isSurrikenThrow);
     EXPECT_FALSE(Param("Throw")) << "cleared when the throw state (tag Action) plays";
@@ -609,6 +613,7 @@ TEST_F(TrainingYard, select_weapon_draws_the_sword_after_its_draw_time) {
     EXPECT_EQ(hero->weaponState, HeroCtrl::WeaponState::Sword);
     EXPECT_EQ(hero->baseState, HeroCtrl::BaseState::Combat);
     EXPECT_TRUE(Param("Sword"));
+    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 14);
     EXPECT_FALSE(hero->canDrawHolster);
     EXPECT_TRUE(hero->weapons.sword_Hand->GetComponent<nb::BoxCollider>()->IsEnabled());
     Play({}, 0.3f);
