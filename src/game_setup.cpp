@@ -17,6 +17,6 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
 nb::GameHooks GameHooksForNightblade() {
     nb::GameHooks hooks;
     hooks.setUp = SetUpGame;
-    hooks.startScene = "Demo";
+    hooks.startScene = "TrainingYard";
     return hooks;
 }
