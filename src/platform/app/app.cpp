@@ -1,6 +1,8 @@
 #include "platform/app/app.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/assets/scene_file.h"
@@ -82,6 +84,32 @@ void FinishReplay(Engine& engine, const AppOptions& o) {
     if (!script.Save(o.replayOut)) Log::Error("Cannot write the replay to " + o.replayOut);
 }
 
+/// A 16-bit PCM WAV of interleaved float samples; false when the file cannot be written.
+bool WriteWav(const std::string& file, const std::vector<float>& samples, int channels, int rate) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * 2));
+    u16(static_cast<std::uint16_t>(channels * 2));
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (float s : samples) {
+        const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        std::fwrite(&v, 2, 1, f);
+    }
+    return std::fclose(f) == 0;
+}
+
 RunSummary Summarise(Engine& engine, std::int64_t frames) {
     RunSummary s;
     s.frames = frames;
@@ -155,8 +183,16 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         return 1;
     }
     if (!StartReplay(*engine, o)) return 1;
+    if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);
     const RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
     FinishReplay(*engine, o);
+    if (!o.audioOut.empty()) {
+        AudioDevice& d = AudioSystem::Of(*engine).device();
+        if (d.kind() != AudioDeviceKind::Loopback)
+            Log::Warning("--audio-out needs the loopback device (headless runs); nothing written");
+        else if (!WriteWav(o.audioOut, d.TakeCaptured(), d.channels(), d.sampleRate()))
+            Log::Error("Cannot write " + o.audioOut);
+    }
     std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames), s.objects,
                 static_cast<unsigned long long>(s.worldHash));
     return s.exitCode;

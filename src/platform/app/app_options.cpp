@@ -18,6 +18,7 @@ bool ParseNumber(std::string_view s, T& out) {
 std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
+           "                  [--audio-out FILE.wav]\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
            "  --frames N           stop after N frames (N >= 1)\n"
            "  --seed S             seed of the random numbers (replays need the same seed)\n"
@@ -25,7 +26,8 @@ std::string UsageText() {
            "  --screenshot F@N     save frame N as PNG file F\n"
            "  --replay FILE        play back recorded input\n"
            "  --record FILE        record this session's input\n"
-           "  --assets DIR         asset folder (default: $NB_ASSETS or the built-in one)\n";
+           "  --assets DIR         asset folder (default: $NB_ASSETS or the built-in one)\n"
+           "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n";
 }
 
 ParsedArgs ParseArgs(int argc, const char* const* argv) {
@@ -64,6 +66,9 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return fail("--record needs a file");
             o.replayOut = v;
+        } else if (a == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a file");
+            o.audioOut = v;
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;

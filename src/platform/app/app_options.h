@@ -20,6 +20,8 @@ struct AppOptions {
     std::string replayIn;
     std::string replayOut;
     std::string assets;
+    /// Headless: write what the loopback mixer played to this WAV file at the end.
+    std::string audioOut;
     bool help = false;
 };
 
