@@ -399,9 +399,9 @@ TEST_F(TrainingYard, landing_from_heights_sets_can_land_only_after_a_long_enough
 
 // ---- the gap ----------------------------------------------------------------------------------
 
-// Off until the base controller's jump clips carry the run's forward root motion: today a
-// jump from a run leaves the ground straight up, so no gap can be cleared.
-TEST_F(TrainingYard, DISABLED_running_jump_clears_the_gap_and_a_standing_one_at_the_edge_does_not) {
+// A jump keeps the pace it took off with: a run-up carries the hero over, a standing jump
+// comes down where it left, whatever the stick does in the air.
+TEST_F(TrainingYard, running_jump_clears_the_gap_and_a_standing_one_at_the_edge_does_not) {
     struct Case {
         const char* name;
         float startZ;
@@ -423,16 +423,26 @@ TEST_F(TrainingYard, DISABLED_running_jump_clears_the_gap_and_a_standing_one_at_
             Press("Jump");
             jumped = true;
         }
-        bool onFarSide = false;
+        bool onFarSide = false, airborne = false, backDown = false;
+        float takeOffZ = 0, touchDownZ = 0;
         Play({.stick = {{stickFrom, 3.0f, {0, 1}}}}, 2.5f, [&] {
             if (!jumped && Position().z > kEdge - 0.5f) {
                 Press("Jump");
                 jumped = true;
             }
+            if (jumped && !airborne && !hero->grounded) {
+                airborne = true;
+                takeOffZ = Position().z;
+            } else if (airborne && !backDown && hero->grounded) {
+                backDown = true;
+                touchDownZ = Position().z;
+            }
             onFarSide |= hero->grounded && Position().z > kFarSide + 0.2f && Position().y > 0.9f;
         });
         EXPECT_EQ(onFarSide, c.clears) << "ended at z " << Position().z << ", y " << Position().y;
+        ASSERT_TRUE(backDown);
         if (!c.clears) {
+            EXPECT_NEAR(touchDownZ, takeOffZ, 0.05f) << "the stick pushed after take-off steered the jump";
             EXPECT_LT(Position().y, 0.1f) << "ran on into the pit";
         }
     }

@@ -3,7 +3,11 @@
 // controllers, and the small UI ones.
 #include "controllers.h"
 
+#include <cctype>
+#include <cmath>
 #include <optional>
+
+#include "clips.h"
 
 namespace gen {
 
@@ -43,6 +47,8 @@ struct T {
     float duration = 0.15f;
     std::optional<float> exit;
     bool self = false;
+    /// The target's own transitions may cut this one short (a landing during a blend).
+    bool interruptible = false;
 };
 
 Json Tr(const T& t) {
@@ -50,6 +56,7 @@ Json Tr(const T& t) {
     if (!t.when.empty()) j["conditions"] = t.when;
     if (t.exit) j["exitTime"] = *t.exit;
     if (t.self) j["canTransitionToSelf"] = true;
+    if (t.interruptible) j["interruptible"] = true;
     return j;
 }
 
@@ -113,16 +120,44 @@ std::vector<T> Back(float exit, float duration = 0.15f) {
             {"MoveTree", {}, duration, exit}};
 }
 
+/// State names of a leap: "RunJump" and "RunInAir" for "run".
+std::string LeapState(const LeapSpec& l, const std::string& part) {
+    std::string n = l.name;
+    n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+    return n + part;
+}
+
+/// Leaving the ground from a gait whose forward clip moves at `gaitSpeed` at full stick: the
+/// leap whose pace is nearest the gait's pace at this stick (chosen at take-off, so the
+/// flight keeps that momentum whatever the stick does in the air), else the standing jump.
+/// Running off an edge keeps the pace the same way.
+std::vector<T> Takeoffs(float gaitSpeed) {
+    std::vector<LeapSpec> leaps = HeroLeaps();
+    std::vector<T> jumps, falls;
+    for (std::size_t i = leaps.size(); i-- > 0;) {
+        const float slower = i == 0 ? 0.0f : leaps[i - 1].speed;
+        const float axis = std::round(50 * (leaps[i].speed + slower) / gaitSpeed) / 100;
+        if (axis >= 1) continue;
+        jumps.push_back({LeapState(leaps[i], "Jump"), {If("Jump"), If("Grounded"), Gt("AxisY", axis)}, 0.1f});
+        falls.push_back({LeapState(leaps[i], "InAir"), {IfNot("Grounded"), Gt("AxisY", axis)}, 0.25f});
+        falls.back().interruptible = true;
+    }
+    jumps.push_back({"Jump", {If("Jump"), If("Grounded")}, 0.1f});
+    falls.push_back({"InAir", {IfNot("Grounded")}, 0.25f});
+    falls.back().interruptible = true;
+    jumps.insert(jumps.end(), falls.begin(), falls.end());
+    return jumps;
+}
+
 /// Leaving a locomotion state: vaults, jumps, falls, attacks, weapons, dormant moves, gaits.
-std::vector<T> LocoExits(const std::string& self) {
+std::vector<T> LocoExits(const std::string& self, float gaitSpeed) {
     std::vector<T> t;
     for (int k = 0; k < 3; ++k) {
         const std::string v = "LedgeJump.Vault" + std::to_string(k);
         t.push_back({v, {If("Jump"), If("WallLow"), Eq("RandomM", k)}, 0.1f});
         t.push_back({v, {If("Jump"), If("WallHigh"), Eq("RandomM", k)}, 0.1f});
     }
-    t.push_back({"Jump", {If("Jump"), If("Grounded")}, 0.1f});
-    t.push_back({"InAir", {IfNot("Grounded")}, 0.25f});
+    for (const T& j : Takeoffs(gaitSpeed)) t.push_back(j);
     t.push_back({"PunchCombo", {If("Attack1"), IfNot("Sword"), IfNot("Bow")}, 0.08f});
     t.push_back({"KickCombo", {If("Attack2"), IfNot("Sword"), IfNot("Bow")}, 0.08f});
     t.push_back({"Throw", {If("Throw")}, 0.1f});
@@ -163,40 +198,49 @@ Json HeroBase() {
     const Json idleTurn =
         Blend1D("MouseX", {{-1, Clip("turn_left")}, {0, Clip("idle")}, {1, Clip("turn_right")}});
     std::vector<Json> states;
-    states.push_back(State("MoveTree", "MoveTree", Blend2D(idleTurn, "run_"), LocoExits("MoveTree")));
+    const float runPace = HeroRun().speed;
+    states.push_back(
+        State("MoveTree", "MoveTree", Blend2D(idleTurn, "run_"), LocoExits("MoveTree", runPace)));
     states.push_back(State(
         "BalanceTree", "Balance",
         Blend1D("AxisY", {{-1, Clip("balance_back")}, {0, Clip("balance_idle")}, {1, Clip("balance_walk")}}),
-        LocoExits("BalanceTree")));
+        LocoExits("BalanceTree", 0.7f)));  // balance_walk's pace: too slow for any leap
+    // The standing jump and one leap per gait pace: take-off, then the air loop until the
+    // ground comes back (or a second has passed: the long fall).
+    std::vector<T> air = {{"WallRun.RunL", {If("WallRunL")}, 0.1f},
+                          {"WallRun.RunR", {If("WallRunR")}, 0.1f},
+                          {"WallRun.RunUp", {If("WallRunUp")}, 0.1f},
+                          {"Land", {If("Grounded"), If("CanLand")}, 0.1f},
+                          {"SwordMove", {If("Grounded"), IfNot("CanLand"), If("Sword")}, 0.15f},
+                          {"BowMove", {If("Grounded"), IfNot("CanLand"), If("Bow")}, 0.15f},
+                          {"MoveTree", {If("Grounded"), IfNot("CanLand")}, 0.15f},
+                          {"Fall", {IfNot("Grounded")}, 0.3f, 1.0f / kJumpAirLoop}};
+    // Touching down while the fall blends in lands at once.
+    air.back().interruptible = true;
     states.push_back(State("Jump", "Jump", Clip("jump_start"), {{"InAir", {}, 0.1f, 0.9f}}));
-    states.push_back(State("InAir", "Jump", Clip("jump_air"),
-                           {{"WallRun.RunL", {If("WallRunL")}, 0.1f},
-                            {"WallRun.RunR", {If("WallRunR")}, 0.1f},
-                            {"WallRun.RunUp", {If("WallRunUp")}, 0.1f},
-                            {"Land", {If("Grounded"), If("CanLand")}, 0.1f},
-                            {"SwordMove", {If("Grounded"), IfNot("CanLand"), If("Sword")}, 0.15f},
-                            {"BowMove", {If("Grounded"), IfNot("CanLand"), If("Bow")}, 0.15f},
-                            {"MoveTree", {If("Grounded"), IfNot("CanLand")}, 0.15f},
-                            // one second airborne (the loop is 0.6 s long)
-                            {"Fall", {IfNot("Grounded")}, 0.3f, 1.0f / 0.6f}}));
-    std::vector<T> land = Back(0.75f);
-    states.push_back(State("Land", "Land", Clip("jump_land"), land));
+    states.push_back(State("InAir", "Jump", Clip("jump_air"), air));
+    for (const LeapSpec& l : HeroLeaps()) {
+        states.push_back(State(LeapState(l, "Jump"), "Jump", Clip("jump_" + l.name + "_start"),
+                               {{LeapState(l, "InAir"), {}, 0.1f, 0.9f}}));
+        states.push_back(State(LeapState(l, "InAir"), "Jump", Clip("jump_" + l.name + "_air"), air));
+    }
+    // The landing follows the stick: in place, or running on out of it.
+    states.push_back(State(
+        "Land", "Land", Blend1D("AxisY", {{0, Clip("jump_land")}, {1, Clip("jump_land_run")}}), Back(0.75f)));
     states.push_back(State("Fall", "Fall", Clip("fall"), {{"Land", {If("Grounded")}, 0.1f}}));
     states.push_back(State("Throw", "Action", Clip("throw_star"), {{"MoveTree", {}, 0.15f, 0.85f}}));
     states.push_back(State("SwordDraw", "", Clip("sword_draw"), {{"SwordMove", {}, 0.05f, 0.95f}}));
-    states.push_back(State("SwordMove", "MoveTree", Blend2D(Clip("sword_idle"), "sword_run_"),
-                           {{"SwordHolster", {IfNot("Sword")}, 0.1f},
+    std::vector<T> sword = {{"SwordHolster", {IfNot("Sword")}, 0.1f},
                             {"SwordCombo_L", {If("Attack1"), If("Sword")}, 0.08f},
-                            {"SwordCombo_R", {If("Attack2"), If("Sword")}, 0.08f},
-                            {"Jump", {If("Jump"), If("Grounded")}, 0.1f},
-                            {"InAir", {IfNot("Grounded")}, 0.25f}}));
+                            {"SwordCombo_R", {If("Attack2"), If("Sword")}, 0.08f}};
+    for (const T& j : Takeoffs(runPace)) sword.push_back(j);
+    states.push_back(State("SwordMove", "MoveTree", Blend2D(Clip("sword_idle"), "sword_run_"), sword));
     states.push_back(State("SwordHolster", "", Clip("sword_holster"), {{"MoveTree", {}, 0.05f, 0.95f}}));
     states.push_back(State("BowDraw", "", Clip("bow_draw"), {{"BowMove", {}, 0.05f, 0.95f}}));
-    states.push_back(State("BowMove", "MoveTree", Blend2D(Clip("bow_idle"), "bow_run_"),
-                           {{"BowHolster", {IfNot("Bow")}, 0.1f},
-                            {"BowShoot", {If("Attack1"), If("Bow")}, 0.1f},
-                            {"Jump", {If("Jump"), If("Grounded")}, 0.1f},
-                            {"InAir", {IfNot("Grounded")}, 0.25f}}));
+    std::vector<T> bow = {{"BowHolster", {IfNot("Bow")}, 0.1f},
+                          {"BowShoot", {If("Attack1"), If("Bow")}, 0.1f}};
+    for (const T& j : Takeoffs(runPace)) bow.push_back(j);
+    states.push_back(State("BowMove", "MoveTree", Blend2D(Clip("bow_idle"), "bow_run_"), bow));
     states.push_back(State("BowHolster", "", Clip("bow_holster"), {{"MoveTree", {}, 0.05f, 0.95f}}));
     states.push_back(State("BowShoot", "Shoot", Clip("bow_shoot"),
                            {{"BowShoot", {If("Attack1")}, 0.1f, 0.8f}, {"BowMove", {}, 0.15f, 0.95f}}));
@@ -214,17 +258,17 @@ Json HeroBase() {
     states.push_back(State("Push", "Action", Clip("push"), {{"MoveTree", {}, 0.2f, 0.9f}}));
 
     std::vector<Json> machines;
-    machines.push_back(
-        Machine("WalkTree", "TreeW",
-                {State("TreeW", "WalkTree", Blend2D(Clip("idle"), "walk_"), LocoExits("WalkTree.TreeW"))}));
+    machines.push_back(Machine("WalkTree", "TreeW",
+                               {State("TreeW", "WalkTree", Blend2D(Clip("idle"), "walk_"),
+                                      LocoExits("WalkTree.TreeW", HeroWalk().speed))}));
     machines.push_back(Machine("SprintTree", "TreeS",
                                {State("TreeS", "SprintTree",
                                       Blend2D(Clip("idle"), Clip("sprint_fwd"), Clip("run_back"),
                                               Clip("run_left"), Clip("run_right")),
-                                      LocoExits("SprintTree.TreeS"))}));
+                                      LocoExits("SprintTree.TreeS", HeroSprint().speed))}));
     machines.push_back(Machine("SneakTree", "TreeSn",
                                {State("TreeSn", "SneakTree", Blend2D(Clip("sneak_idle"), "sneak_"),
-                                      LocoExits("SneakTree.TreeSn"))}));
+                                      LocoExits("SneakTree.TreeSn", 1.0f))}));  // sneak_fwd's pace
     {
         std::vector<Json> v;
         for (int k = 0; k < 3; ++k)

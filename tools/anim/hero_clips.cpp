@@ -291,6 +291,81 @@ void WeaponStances(Output& out, const Skeleton& s) {
 
 // --- jumps, falls, vaults ----------------------------------------------------------------------------------
 
+/// Mid-flight of a leap: the `front` leg's knee driven up ahead, the other trailing with its
+/// shin folded, the opposite arm forward and the trunk leaning into the leap. Mirrored
+/// strides alternate in the air loop, so the legs keep "running" through the flight.
+Pose LeapStride(const Skeleton& s, int front, float vigour) {
+    const float leadThigh = -(30 + 35 * vigour), leadKnee = 55 + 35 * vigour;
+    const float trailThigh = 4 + 14 * vigour, trailKnee = 55 + 45 * vigour;
+    const bool rightLeads = front == 1;
+    Pose p = rightLeads ? FreeLegs(Stand(s), trailThigh, trailKnee, leadThigh, leadKnee)
+                        : FreeLegs(Stand(s), leadThigh, leadKnee, trailThigh, trailKnee);
+    // The trailing foot points its toes; the leading one hangs under its knee.
+    p.Set(rightLeads ? LFoot : RFoot, 25 + 10 * vigour, 0, 0);
+    const float lean = 6 + 8 * vigour, twist = (rightLeads ? 1.0f : -1.0f) * (4 + 6 * vigour);
+    p.Set(Hips, lean * 0.4f, twist, 0).Set(Spine, lean * 0.3f, -twist * 0.5f, 0);
+    p.Set(Chest, lean * 0.3f, -twist, 0).Set(Head, -lean * 0.7f, twist * 0.5f, 0);
+    const float reach = -(35 + 35 * vigour), back = 15 + 25 * vigour, out = 14 + 12 * vigour;
+    p.Set(LUpperArm, rightLeads ? reach : back, 0, -out).Set(RUpperArm, rightLeads ? back : reach, 0, out);
+    p.Set(LLowerArm, rightLeads ? -45.0f : -75.0f, 0, 0).Set(RLowerArm, rightLeads ? -75.0f : -45.0f, 0, 0);
+    return p;
+}
+
+/// A clip whose root moves straight ahead at `speed` (a constant pace, so a blend into or out
+/// of the gait it continues keeps the speed).
+ClipSpec Ahead(ClipSpec c, float speed) {
+    c.root = [speed](float t) { return RootPose{{0, 0, speed * t}, 0}; };
+    return c;
+}
+
+/// A jump at a gait's pace: push-off from the run with the right knee coming through, then
+/// mirrored strides in the air. The take-off lasts as long as the standing one, so the
+/// controller's timing holds for both.
+void Leap(Output& out, const Skeleton& s, const LeapSpec& l) {
+    const float v = l.vigour;
+    // The left leg has just pushed off behind; the left arm swings forward with the right knee.
+    Pose push = FreeLegs(Stand(s), 18 + 6 * v, 15, -(15 + 15 * v), 70 + 20 * v);
+    push.Set(LFoot, 30, 0, 0);
+    push.Set(Hips, 4 + 4 * v, 4, 0).Set(Chest, 4 + 4 * v, -6, 0).Set(Head, -6 - 4 * v, 0, 0);
+    push.Set(LUpperArm, -(25 + 20 * v), 0, -10).Set(RUpperArm, 20 + 15 * v, 0, 10);
+    push.Set(LLowerArm, -50, 0, 0).Set(RLowerArm, -70, 0, 0);
+    push.hips.y -= 0.02f;
+    // The knee drive peaks while the pushing leg is still folding up behind.
+    const Pose flight = LeapStride(s, 1, v);
+    Pose drive = LeapStride(s, 1, std::min(1.0f, v + 0.15f));
+    drive.Set(LUpperLeg, 14 + 10 * v, 0, -3).Set(LLowerLeg, 40 + 25 * v, 0, 0);
+    Keyed k(0.3f, false);
+    k.Key(0, push).Key(0.15f, drive).Key(0.3f, flight);
+    Emit(out, s, kDir,
+         Ahead(Keys("jump_" + l.name + "_start", 0.3f, false, k, 30, {Cue(0.25f, "OnJump")}), l.speed));
+    Keyed air(kJumpAirLoop, true);
+    air.Key(0, flight).Key(kJumpAirLoop * 0.5f, LeapStride(s, 0, v));
+    Emit(out, s, kDir, Ahead(Keys("jump_" + l.name + "_air", kJumpAirLoop, true, air, 20), l.speed));
+}
+
+/// Touch-down from a running jump: the run's own strides with the knees giving under the
+/// landing and coming back up, so the hero runs on at the run's pace without a stop.
+ClipSpec LandRunning(const Skeleton& s) {
+    const ClipSpec run = Gait(s, HeroRun());
+    ClipSpec c = run;
+    c.name = "jump_land_run";
+    c.length = 0.4f;
+    c.loop = false;
+    c.pose = [stride = run.pose](float t) {
+        // Down to the deepest give at 0.1 s, back up by 0.35 s.
+        const float give = t < 0.1f    ? 0.5f - 0.5f * std::cos(kPi * t / 0.1f)
+                           : t < 0.35f ? 0.5f + 0.5f * std::cos(kPi * (t - 0.1f) / 0.25f)
+                                       : 0.0f;
+        Pose p = stride(t);
+        p.hips.y -= 0.11f * give;
+        p.Add(Spine, 6 * give, 0, 0).Add(Chest, 6 * give, 0, 0).Add(Head, -8 * give, 0, 0);
+        p.Add(LUpperArm, 0, 0, -15 * give).Add(RUpperArm, 0, 0, 15 * give);
+        return p;
+    };
+    c.events = {Cue(0.02f, "OnLand"), Cue(0.35f, "OnFootstep", 1)};
+    return c;
+}
+
 void Airborne(Output& out, const Skeleton& s) {
     {
         Pose a = Stand(s), b = Crouched(s, 0.16f), c = Stand(s);
@@ -308,9 +383,9 @@ void Airborne(Output& out, const Skeleton& s) {
         Pose a = FreeLegs(Stand(s), -45, 60, -20, 35), b = FreeLegs(Stand(s), -25, 40, -40, 55);
         a.Arms(LUpperArm, -80, 0, 25).Arms(LLowerArm, -35, 0, 0).Set(Chest, 6, 0, 0);
         b.Arms(LUpperArm, -95, 0, 35).Arms(LLowerArm, -30, 0, 0).Set(Chest, 4, 0, 0);
-        Keyed k(0.6f, true);
-        k.Key(0, a).Key(0.3f, b);
-        Emit(out, s, kDir, Keys("jump_air", 0.6f, true, k, 20));
+        Keyed k(kJumpAirLoop, true);
+        k.Key(0, a).Key(kJumpAirLoop * 0.5f, b);
+        Emit(out, s, kDir, Keys("jump_air", kJumpAirLoop, true, k, 20));
     }
     {
         Pose a = Stand(s), b = Crouched(s, 0.2f), c = Stand(s);
@@ -321,6 +396,8 @@ void Airborne(Output& out, const Skeleton& s) {
         k.Key(0, a).Key(0.12f, b).Key(0.4f, c);
         Emit(out, s, kDir, Keys("jump_land", 0.4f, false, k, 30, {Cue(0.02f, "OnLand")}));
     }
+    for (const LeapSpec& l : HeroLeaps()) Leap(out, s, l);
+    Emit(out, s, kDir, LandRunning(s));
     {
         // A long fall: flailing, not looped (the ragdoll takes over at 40 %).
         Keyed k(2.5f, false);
@@ -1028,6 +1105,12 @@ GaitSpec HeroSprint() {
     g.elbow = 85;
     g.bob = 0.035f;
     return g;
+}
+
+std::vector<LeapSpec> HeroLeaps() {
+    return {{"walk", HeroWalk().speed, 0.2f},
+            {"run", HeroRun().speed, 0.65f},
+            {"sprint", HeroSprint().speed, 1.0f}};
 }
 
 void Emit(Output& out, const Skeleton& s, const std::string& dir, const ClipSpec& spec) {

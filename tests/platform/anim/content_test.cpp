@@ -75,6 +75,12 @@ TEST(Content, hero_base_controller_serves_every_parameter_state_and_tag_the_game
                                                      {"Fall", "Fall"},
                                                      {"Jump", "Jump"},
                                                      {"InAir", "Jump"},
+                                                     {"WalkJump", "Jump"},
+                                                     {"WalkInAir", "Jump"},
+                                                     {"RunJump", "Jump"},
+                                                     {"RunInAir", "Jump"},
+                                                     {"SprintJump", "Jump"},
+                                                     {"SprintInAir", "Jump"},
                                                      {"Land", "Land"},
                                                      {"Throw", "Action"},
                                                      {"Pull", "Action"},
@@ -365,6 +371,33 @@ TEST(Content, locomotion_moves_at_its_speed_with_planted_feet) {
         // Sampled keys leave a trace of drift; it must stay far below the travel speed.
         EXPECT_LT(worst, std::max(0.08f, 0.04f * std::abs(c.speed)))
             << c.clip << ": a planted foot slides (m/s)";
+    }
+}
+
+TEST(Content, jumps_move_ahead_at_a_steady_pace_of_their_gait) {
+    Engine engine;
+    struct Case {
+        const char* clip;
+        float speed;  // metres per second forward; 0: no root motion at all
+    };
+    const Case cases[] = {{"jump_start", 0},         {"jump_air", 0},         {"jump_land", 0},
+                          {"jump_walk_start", 1.4f}, {"jump_walk_air", 1.4f}, {"jump_run_start", 3.5f},
+                          {"jump_run_air", 3.5f},    {"jump_land_run", 3.5f}, {"jump_sprint_start", 5.65f},
+                          {"jump_sprint_air", 5.65f}};
+    for (const Case& c : cases) {
+        Asset<AnimationClip> clip =
+            engine.assets().Load<AnimationClip>(std::string("clips/hero/") + c.clip + ".json");
+        ASSERT_TRUE(clip) << c.clip;
+        EXPECT_EQ(clip->HasRootMotion(), c.speed > 0) << c.clip;
+        // Every tenth of the clip at the same pace: a blend in or out of the gait keeps its speed.
+        const double slice = static_cast<double>(clip->length) / 10;
+        for (int i = 0; i < 10; ++i) {
+            const RootDelta d = clip->RootMotion(slice * i, slice * (i + 1));
+            EXPECT_NEAR(d.position.z / static_cast<float>(slice), c.speed, 0.02f) << c.clip << " tenth " << i;
+            EXPECT_NEAR(d.position.x, 0, 1e-4f) << c.clip;
+            EXPECT_NEAR(d.position.y, 0, 1e-4f) << c.clip << ": the body's rise and fall are the physics'";
+            EXPECT_NEAR(d.yaw, 0, 1e-3f) << c.clip;
+        }
     }
 }
 

@@ -135,6 +135,80 @@ TEST(HeroController, airborne_for_a_second_falls_and_landing_comes_back) {
     ASSERT_TRUE(h.RunUntil("MoveTree", 1.0f));
 }
 
+TEST(HeroController, a_jump_keeps_the_pace_of_its_take_off_whatever_the_stick_does_in_the_air) {
+    struct Case {
+        const char* name;
+        const char* gait;  // bool of the gait tree, or "" for the move tree
+        const char* tree;
+        float axisY;
+        const char* air;
+        float pace;  // metres per second forward in the air
+    };
+    const Case cases[] = {
+        {"standing", "", "MoveTree", 0, "InAir", 0},
+        {"jog at half stick", "", "MoveTree", 0.5f, "WalkInAir", 1.4f},
+        {"run", "", "MoveTree", 1, "RunInAir", 3.5f},
+        {"walk", "Walking", "WalkTree.TreeW", 1, "WalkInAir", 1.4f},
+        {"sprint", "Sprinting", "SprintTree.TreeS", 1, "SprintInAir", 5.65f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hero h;
+        h.a->SetFloat("AxisY", c.axisY);
+        if (*c.gait) h.a->SetBool(c.gait, true);
+        ASSERT_TRUE(h.RunUntil(c.tree, 1));
+        RunFor(h.engine, 0.3f, kDt);
+        h.a->SetBool("Jump", true);
+        h.engine.Frame(kDt);
+        h.a->SetBool("Grounded", false);
+        ASSERT_TRUE(h.RunUntil(c.air, 0.5f));
+        // Let go of the stick, or push it after a standing take-off.
+        h.a->SetFloat("AxisY", c.axisY > 0 ? 0.0f : 1.0f);
+        const float z = h.go->transform().position().z;
+        RunFor(h.engine, 0.3f, kDt);
+        EXPECT_TRUE(h.St().IsName(c.air));
+        EXPECT_NEAR((h.go->transform().position().z - z) / 0.3f, c.pace, 0.05f);
+    }
+}
+
+TEST(HeroController, the_ground_coming_back_during_a_blend_into_the_air_lands_at_once) {
+    // Into the long fall from a standing and from a running jump, and off an edge.
+    struct Case {
+        const char* name;
+        float axisY;
+        bool jump;
+        const char* blendTo;
+        const char* landsIn;
+    };
+    const Case cases[] = {{"long fall, standing jump", 0, true, "Fall", "Land"},
+                          {"long fall, running jump", 1, true, "Fall", "Land"},
+                          {"off an edge and straight back", 1, false, "RunInAir", "MoveTree"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hero h;
+        h.a->SetFloat("AxisY", c.axisY);
+        RunFor(h.engine, 0.3f, kDt);
+        h.a->SetBool("CanLand", c.jump);
+        if (c.jump) {
+            h.a->SetBool("Jump", true);
+            h.engine.Frame(kDt);
+        }
+        h.a->SetBool("Grounded", false);
+        bool blending = false;
+        for (float t = 0; t < 2.0f && !blending; t += kDt) {
+            h.engine.Frame(kDt);
+            blending = h.a->IsInTransition(0) && h.a->GetNextAnimatorStateInfo(0).IsName(c.blendTo);
+        }
+        ASSERT_TRUE(blending);
+        h.engine.Frame(kDt);
+        ASSERT_TRUE(h.a->IsInTransition(0)) << "the blend is still running";
+        h.a->SetBool("Grounded", true);
+        h.engine.Frame(kDt);
+        EXPECT_TRUE(h.a->GetNextAnimatorStateInfo(0).IsName(c.landsIn))
+            << h.a->GetNextAnimatorStateInfo(0).fullName();
+    }
+}
+
 TEST(HeroController, hits_deaths_revival_and_ragdoll_stand_up) {
     Hero h;
     h.a->SetTrigger("gotHit");
