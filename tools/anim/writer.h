@@ -29,7 +29,7 @@ nb::AnimationEvent Cue(float time, const std::string& function, nb::MethodArg ar
 /// An event the game relies on (reported when nobody takes it).
 nb::AnimationEvent Call(float time, const std::string& function, nb::MethodArg arg = {});
 
-/// Samples the spec at its frame rate (loops end on their first key exactly) and drops
+/// Samples the clip description at its frame rate (loops end on their first key exactly) and drops
 /// curves that never move down to one key.
 nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec);
 
