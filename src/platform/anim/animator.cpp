@@ -404,18 +404,16 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
                          float normalizedTimeOffset) {
-    EnsureLive();
-    const int s = ResolveRequestState(stateName, layer);
-    if (s < 0 || layer >= static_cast<int>(layers_.size())) {
-        WarnUnknownState(stateName);
-        return;
-    }
-    layers_[static_cast<std::size_t>(layer)].request = {Request::Kind::CrossFade, s, normalizedTimeOffset,
-                                                        std::max(0.0f, normalizedDuration), false};
+    RequestCrossFade(stateName, normalizedDuration, layer, normalizedTimeOffset, false);
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
                                     float normalizedTimeOffset) {
+    RequestCrossFade(stateName, seconds, layer, normalizedTimeOffset, true);
+}
+
+void Animator::RequestCrossFade(std::string_view stateName, float duration, int layer, float normalizedTimeOffset,
+                                bool fixedTime) {
     EnsureLive();
     const int s = ResolveRequestState(stateName, layer);
     if (s < 0 || layer >= static_cast<int>(layers_.size())) {
@@ -423,7 +421,7 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
         return;
     }
     layers_[static_cast<std::size_t>(layer)].request = {Request::Kind::CrossFade, s, normalizedTimeOffset,
-                                                        std::max(0.0f, seconds), true};
+                                                        std::max(0.0f, duration), fixedTime};
 }
 
 // --- the frame ------------------------------------------------------------------------------------------

@@ -234,6 +234,8 @@ class Animator : public AnimationDriver {
     ParamValue* Param(std::string_view name, AnimatorParameterType type);
     int ResolveRequestState(std::string_view name, int& layer) const;
     void WarnUnknownState(std::string_view name);
+    void RequestCrossFade(std::string_view stateName, float duration, int layer, float normalizedTimeOffset,
+                          bool fixedTime);
 
     // State machine (animator_layer.cpp).
     void UpdateLayer(int li, float dt);

@@ -237,34 +237,28 @@ const ButtonBinding* Input::FindButton(std::string_view name) const {
     return nullptr;
 }
 
+float Input::AxisValue(const AxisBinding& a, float keys) const {
+    const float pad = a.padAxis == GamepadAxis::Count ? 0.0f : DeadZone(GetPadAxis(a.padAxis), a.dead);
+    float v = 0;
+    if (a.mouseAxis != 0) {
+        const float m = a.mouseAxis == 1 ? mouseDelta_.x : a.mouseAxis == 2 ? mouseDelta_.y : scroll_.y;
+        v = m * a.sensitivity + pad * a.padScale;
+    } else {
+        v = std::fabs(pad) > std::fabs(keys) ? pad : keys;
+    }
+    return a.invert ? -v : v;
+}
+
 float Input::GetAxis(std::string_view name) const {
     const AxisBinding* a = FindAxis(name);
     if (!a) return 0;
-    const float pad = a->padAxis == GamepadAxis::Count ? 0.0f : DeadZone(GetPadAxis(a->padAxis), a->dead);
-    float v = 0;
-    if (a->mouseAxis != 0) {
-        const float m = a->mouseAxis == 1 ? mouseDelta_.x : a->mouseAxis == 2 ? mouseDelta_.y : scroll_.y;
-        v = m * a->sensitivity + pad * a->padScale;
-    } else {
-        const float keys = axisValues_[static_cast<std::size_t>(a - bindings_.axes.data())];
-        v = std::fabs(pad) > std::fabs(keys) ? pad : keys;
-    }
-    return a->invert ? -v : v;
+    return AxisValue(*a, axisValues_[static_cast<std::size_t>(a - bindings_.axes.data())]);
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
     const AxisBinding* a = FindAxis(name);
     if (!a) return 0;
-    const float pad = a->padAxis == GamepadAxis::Count ? 0.0f : DeadZone(GetPadAxis(a->padAxis), a->dead);
-    float v = 0;
-    if (a->mouseAxis != 0) {
-        const float m = a->mouseAxis == 1 ? mouseDelta_.x : a->mouseAxis == 2 ? mouseDelta_.y : scroll_.y;
-        v = m * a->sensitivity + pad * a->padScale;
-    } else {
-        const float keys = RawAxis(*a);
-        v = std::fabs(pad) > std::fabs(keys) ? pad : keys;
-    }
-    return a->invert ? -v : v;
+    return AxisValue(*a, RawAxis(*a));
 }
 
 template <typename F>

@@ -158,6 +158,8 @@ private:
     void ReleaseAll(std::vector<InputEvent>& deferred);
     void UpdateAxes(float dt);
     float RawAxis(const AxisBinding& a) const;
+    /// The axis from its keys' value (smoothed or raw), the pad and the mouse.
+    float AxisValue(const AxisBinding& a, float keys) const;
     const AxisBinding* FindAxis(std::string_view name) const;
     const ButtonBinding* FindButton(std::string_view name) const;
     KeyCode NamedKey(std::string_view name) const;
