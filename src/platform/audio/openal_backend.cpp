@@ -283,22 +283,23 @@ class AlBackend final : public AudioBackend {
     std::unordered_map<const AudioClip*, Cached> buffers_;
 };
 
-void SetUpSource(ALuint source) {
+/// A mixer source set up for our own panning, or 0 (logged) when the mixer has none left;
+/// `what` names what will then be silent.
+ALuint NewSource(const char* what) {
+    ALuint source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::Warning(std::string("audio: the mixer has no free voices; ") + what + " will be silent");
+        return 0;
+    }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     alSource3f(source, AL_POSITION, 0, 0, 0);
+    return source;
 }
 
-AlVoice::AlVoice(AlBackend& backend) : VoiceImpl(backend) {
-    alGetError();
-    alGenSources(1, &source_);
-    if (alGetError() != AL_NO_ERROR) {
-        source_ = 0;
-        Log::Warning("audio: the mixer has no free voices; a sound will be silent");
-        return;
-    }
-    SetUpSource(source_);
-}
+AlVoice::AlVoice(AlBackend& backend) : VoiceImpl(backend), source_(NewSource("a sound")) {}
 
 AlBackend& AlVoice::al() const {
     return static_cast<AlBackend&>(*backend_);
@@ -318,16 +319,7 @@ void AlVoice::Play(std::shared_ptr<const AudioClip> clip, float fromSeconds) {
 }
 
 AlStream::AlStream(AudioBackend& backend, int channels, int frequency)
-    : StreamImpl(backend, channels, frequency) {
-    alGetError();
-    alGenSources(1, &source_);
-    if (alGetError() != AL_NO_ERROR) {
-        source_ = 0;
-        Log::Warning("audio: the mixer has no free voices; a stream will be silent");
-        return;
-    }
-    SetUpSource(source_);
-}
+    : StreamImpl(backend, channels, frequency), source_(NewSource("a stream")) {}
 
 }  // namespace
 
