@@ -85,6 +85,10 @@ public:
     GameObject* Find(std::string_view nameOrPath);
     GameObject* FindWithTag(std::string_view tag);
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    /// Every component of type T on an active, living object of the active and persistent
+    /// scenes, in hierarchy order (disabled components included; filter them as needed).
+    template <typename T>
+    std::vector<T*> FindComponents();
     std::size_t LiveObjectCount() const;
     /// Order-dependent hash of every live object's name, activity and pose (mm / 0.01°), for
     /// replay checks.
@@ -163,5 +167,17 @@ private:
 };
 
 
+
+template <typename T>
+std::vector<T*> Engine::FindComponents() {
+    std::vector<T*> out;
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        for (GameObject* g : s->AllObjects()) {
+            if (!g->activeInHierarchy() || g->IsPendingDestroy()) continue;
+            for (T* c : g->GetComponents<T>()) out.push_back(c);
+        }
+    }
+    return out;
+}
 
 }  // namespace nb

@@ -36,16 +36,12 @@ IndicatorPlacement PlaceIndicator(const CameraView& view, const Vec3& world, flo
 
 std::vector<IndicatorPlacement> LayoutIndicators(Engine& engine, const CameraView& view, float margin) {
     std::vector<IndicatorPlacement> out;
-    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
-        for (GameObject* g : s->AllObjects()) {
-            if (!g->activeInHierarchy() || g->IsPendingDestroy()) continue;
-            for (ObjectiveIndicator* ind : g->GetComponents<ObjectiveIndicator>()) {
-                if (!ind->IsEnabled()) continue;
-                IndicatorPlacement p = PlaceIndicator(view, g->transform().position() + Vec3{0, ind->heightOffset, 0}, margin);
-                p.indicator = ind;
-                out.push_back(p);
-            }
-        }
+    for (ObjectiveIndicator* ind : engine.FindComponents<ObjectiveIndicator>()) {
+        if (!ind->IsEnabled()) continue;
+        IndicatorPlacement p =
+            PlaceIndicator(view, ind->transform().position() + Vec3{0, ind->heightOffset, 0}, margin);
+        p.indicator = ind;
+        out.push_back(p);
     }
     return out;
 }

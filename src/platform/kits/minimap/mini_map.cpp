@@ -52,28 +52,23 @@ std::vector<MapIconPlacement> MiniMap::Layout() const {
     const Vec3 centre = t->transform().position();
     const float yaw = rotateWithTarget ? EulerAngles(t->transform().rotation()).y : 0.0f;
     const Quat toMap = glm::inverse(Euler(0, yaw, 0));
-    Engine& e = engine();
-    for (Scene* s : {&e.activeScene(), &e.persistentScene()}) {
-        for (GameObject* g : s->AllObjects()) {
-            if (!g->activeInHierarchy() || g->IsPendingDestroy()) continue;
-            for (MapItem* item : g->GetComponents<MapItem>()) {
-                if (!item->IsEnabled() || item->IsGone()) continue;
-                const Vec3 local = toMap * (g->transform().position() - centre);
-                MapIconPlacement p;
-                p.item = item;
-                p.position = {local.x / range, local.z / range};
-                const float len = std::max(std::abs(p.position.x), std::abs(p.position.y));
-                if (len > 1) {
-                    if (!clampToRim) continue;
-                    p.position /= len;
-                    p.onRim = true;
-                }
-                p.color = item->DisplayColor();
-                p.size = item->size;
-                p.heading = EulerAngles(g->transform().rotation()).y - yaw;
-                out.push_back(p);
-            }
+    for (MapItem* item : engine().FindComponents<MapItem>()) {
+        if (!item->IsEnabled() || item->IsGone()) continue;
+        const GameObject* g = &item->gameObject();
+        const Vec3 local = toMap * (g->transform().position() - centre);
+        MapIconPlacement p;
+        p.item = item;
+        p.position = {local.x / range, local.z / range};
+        const float len = std::max(std::abs(p.position.x), std::abs(p.position.y));
+        if (len > 1) {
+            if (!clampToRim) continue;
+            p.position /= len;
+            p.onRim = true;
         }
+        p.color = item->DisplayColor();
+        p.size = item->size;
+        p.heading = EulerAngles(g->transform().rotation()).y - yaw;
+        out.push_back(p);
     }
     return out;
 }
