@@ -1,4 +1,6 @@
 // nightblade: the game's entry point.
 #include "game_setup.h"
 
-int main(int argc, char** argv) { return nb::AppMain(argc, argv, GameHooksForNightblade()); }
+int main(int argc, char** argv) {
+    return nb::AppMain(argc, argv, GameHooksForNightblade());
+}

@@ -21,7 +21,9 @@ class Linked : public nb::Component {
     NB_COMPONENT(Linked)
     nb::Ref<nb::GameObject> other;
     float value = 0;
-    static void Describe(nb::TypeBuilder<Linked>& t) { t.Field("other", &Linked::other).Field("value", &Linked::value); }
+    static void Describe(nb::TypeBuilder<Linked>& t) {
+        t.Field("other", &Linked::other).Field("value", &Linked::value);
+    }
 };
 
 /// 10 000 components with Update plus 10 000 without: only the first kind costs a call.
@@ -35,8 +37,9 @@ void BM_UpdateDispatch10k(benchmark::State& state) {
     engine.Frame(0.016f);
     for (auto _ : state) engine.lifecycle().RunUpdate();
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch10k)->Unit(benchmark::kMicrosecond);
 
@@ -44,13 +47,15 @@ BENCHMARK(BM_UpdateDispatch10k)->Unit(benchmark::kMicrosecond);
 void BM_RawVirtualCalls10k(benchmark::State& state) {
     nb::Engine engine;
     std::vector<nb::Component*> list;
-    for (int i = 0; i < 10000; ++i) list.push_back(engine.activeScene().CreateObject("o")->AddComponent<Counter>());
+    for (int i = 0; i < 10000; ++i)
+        list.push_back(engine.activeScene().CreateObject("o")->AddComponent<Counter>());
     for (auto _ : state) {
         for (nb::Component* c : list) c->Update();
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RawVirtualCalls10k)->Unit(benchmark::kMicrosecond);
 
@@ -59,9 +64,11 @@ nlohmann::json PrefabDoc(int count) {
     nlohmann::json children = nlohmann::json::array();
     for (int i = 1; i < count; ++i) {
         const int rowFirst = ((i - 1) / 10) * 10 + 1;
-        children.push_back({{"name", "n" + std::to_string(i)},
-                            {"position", {i % 10, 0, i / 10}},
-                            {"components", {{{"type", "Linked"}, {"value", i}, {"other", "Root/n" + std::to_string(rowFirst)}}}}});
+        children.push_back(
+            {{"name", "n" + std::to_string(i)},
+             {"position", {i % 10, 0, i / 10}},
+             {"components",
+              {{{"type", "Linked"}, {"value", i}, {"other", "Root/n" + std::to_string(rowFirst)}}}}});
     }
     return {{"objects", {{{"name", "Root"}, {"children", children}}}}};
 }

@@ -25,7 +25,8 @@ void BuildScene(Engine& engine) {
                                    PrimitiveType::Cylinder, PrimitiveType::Cone};
     for (int i = 0; i < 499; ++i) {
         auto* go = s.CreateObject("Prop" + std::to_string(i));
-        go->transform().SetPosition({static_cast<float>(i % 25) * 2.0f - 24, 0.5f, static_cast<float>(i / 25) * 2.0f - 10});
+        go->transform().SetPosition(
+            {static_cast<float>(i % 25) * 2.0f - 24, 0.5f, static_cast<float>(i / 25) * 2.0f - 10});
         auto* mr = go->AddComponent<MeshRenderer>();
         mr->primitive = kinds[i % 5];
         mr->material.color = {0.4f + 0.02f * static_cast<float>(i % 20), 0.5f, 0.6f, 1};

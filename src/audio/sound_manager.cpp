@@ -23,7 +23,8 @@ void SoundManager::OnDestroy() {
     if (soundInitializer == this) soundInitializer = nullptr;
 }
 
-void SoundManager::StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume) {
+void SoundManager::StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch,
+                             float volume) {
     source.clip = clip;
     source.loop = looped;
     source.pitch = pitch;
@@ -43,13 +44,31 @@ void SoundManager::PlayMusic(int pMusicID) {
     float volume = 1;
     bool loops = true;
     switch (pMusicID) {
-        case 0: clip = &menuMusic; break;
-        case 1: clip = &gamePlayMusic; volume = 0.65f; break;
-        case 2: clip = &levelFailMusic; loops = false; break;
-        case 3: clip = &levelSuccessMusic; loops = false; break;
-        case 4: clip = &dialogSwitchMusic; volume = 0.65f; break;
-        case 5: clip = &cutSceneMusic; volume = 0.65f; break;
-        default: return;
+        case 0:
+            clip = &menuMusic;
+            break;
+        case 1:
+            clip = &gamePlayMusic;
+            volume = 0.65f;
+            break;
+        case 2:
+            clip = &levelFailMusic;
+            loops = false;
+            break;
+        case 3:
+            clip = &levelSuccessMusic;
+            loops = false;
+            break;
+        case 4:
+            clip = &dialogSwitchMusic;
+            volume = 0.65f;
+            break;
+        case 5:
+            clip = &cutSceneMusic;
+            volume = 0.65f;
+            break;
+        default:
+            return;
     }
     nb::AudioSource& music = *MusicAudioSource;
     music.mute = false;
@@ -64,24 +83,65 @@ void SoundManager::PlaySound(int pSoundID) {
     const Clip* clip = nullptr;
     float delay = 0;
     switch (pSoundID) {
-        case 0: clip = &buttonClickSound; break;
-        case 1: clip = &closedDoorSound; break;
-        case 2: clip = &swordHitSound01; delay = 0.1f; break;
-        case 3: clip = &swordHitSound02; delay = 0.1f; break;
-        case 4: clip = &punchSound; delay = 0.15f; break;
-        case 5: clip = &kickSound; delay = 0.25f; break;
-        case 6: clip = &switchWeaponSound; break;
-        case 7: clip = &surrikenThrowSound; break;
-        case 8: clip = &arrowReleaseSound; delay = 1.0f; break;
-        case 9: clip = &arrowHitSound; break;
-        case 10: clip = &jumpSound; break;
-        case 11: clip = &defendSound; break;
-        case 12: clip = Draw(gotHitSounds, 10000); break;
-        case 13: clip = Draw(deathSound, 10000); break;
-        case 14: clip = &weaponSelectionSound; break;
-        case 15: clip = &itemPicSound; break;
-        case 16: clip = &letterTypingSound; break;
-        default: isSoundPlayed = false; return;
+        case 0:
+            clip = &buttonClickSound;
+            break;
+        case 1:
+            clip = &closedDoorSound;
+            break;
+        case 2:
+            clip = &swordHitSound01;
+            delay = 0.1f;
+            break;
+        case 3:
+            clip = &swordHitSound02;
+            delay = 0.1f;
+            break;
+        case 4:
+            clip = &punchSound;
+            delay = 0.15f;
+            break;
+        case 5:
+            clip = &kickSound;
+            delay = 0.25f;
+            break;
+        case 6:
+            clip = &switchWeaponSound;
+            break;
+        case 7:
+            clip = &surrikenThrowSound;
+            break;
+        case 8:
+            clip = &arrowReleaseSound;
+            delay = 1.0f;
+            break;
+        case 9:
+            clip = &arrowHitSound;
+            break;
+        case 10:
+            clip = &jumpSound;
+            break;
+        case 11:
+            clip = &defendSound;
+            break;
+        case 12:
+            clip = Draw(gotHitSounds, 10000);
+            break;
+        case 13:
+            clip = Draw(deathSound, 10000);
+            break;
+        case 14:
+            clip = &weaponSelectionSound;
+            break;
+        case 15:
+            clip = &itemPicSound;
+            break;
+        case 16:
+            clip = &letterTypingSound;
+            break;
+        default:
+            isSoundPlayed = false;
+            return;
     }
     if (!clip) {  // an empty clip list: nothing to play, and the gate stays open
         isSoundPlayed = false;
@@ -103,15 +163,32 @@ void SoundManager::PlayVoiceOverSound(int pSoundID) {
     isVoiceOverPlaying = true;
     const Clip* clip = nullptr;
     switch (pSoundID) {
-        case 0: clip = Draw(fightExpressionsVO, 100000); break;
-        case 1: clip = Draw(playerAlertsVO, 100000); break;
-        case 2: clip = Draw(gotHitSounds, 10000); break;
-        case 3: clip = Draw(deathSound, 10000); break;
-        case 4: clip = helpMeVO.size() > 0 ? &helpMeVO[0] : nullptr; break;
-        case 5: clip = helpMeVO.size() > 1 ? &helpMeVO[1] : nullptr; break;
-        case 6: clip = terrifiedVO.size() > 0 ? &terrifiedVO[0] : nullptr; break;
-        case 7: clip = terrifiedVO.size() > 1 ? &terrifiedVO[1] : nullptr; break;
-        default: break;
+        case 0:
+            clip = Draw(fightExpressionsVO, 100000);
+            break;
+        case 1:
+            clip = Draw(playerAlertsVO, 100000);
+            break;
+        case 2:
+            clip = Draw(gotHitSounds, 10000);
+            break;
+        case 3:
+            clip = Draw(deathSound, 10000);
+            break;
+        case 4:
+            clip = helpMeVO.size() > 0 ? &helpMeVO[0] : nullptr;
+            break;
+        case 5:
+            clip = helpMeVO.size() > 1 ? &helpMeVO[1] : nullptr;
+            break;
+        case 6:
+            clip = terrifiedVO.size() > 0 ? &terrifiedVO[0] : nullptr;
+            break;
+        case 7:
+            clip = terrifiedVO.size() > 1 ? &terrifiedVO[1] : nullptr;
+            break;
+        default:
+            break;
     }
     if (!clip) {
         isVoiceOverPlaying = false;
@@ -120,7 +197,8 @@ void SoundManager::PlayVoiceOverSound(int pSoundID) {
     StartRoutine("PlayVoiceOverSoundWithDelay", PlayVoiceOverSoundWithDelay(*clip, 0, false, 1.0f, 1.0f));
 }
 
-Routine SoundManager::PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum) {
+Routine SoundManager::PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch,
+                                                  float volum) {
     co_await nb::Wait(pDelay);
     StartClip(*VoiceOverAudioSource, pSound, pLooped, pPitch, volum);
     co_await nb::Wait(pSound ? pSound->length() : 0.0f);
@@ -129,22 +207,28 @@ Routine SoundManager::PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, boo
 
 void SoundManager::PlayExtraSound(int pSoundID, float pitch) {
     switch (pSoundID) {
-        case 0: ExtraAudioSource->mute = true; break;
+        case 0:
+            ExtraAudioSource->mute = true;
+            break;
         case 1:
-            StartRoutine("PlayExtraSoundWithDelay", PlayExtraSoundWithDelay(footStepsSound, 0, true, 0.5f, 1.0f));
+            StartRoutine("PlayExtraSoundWithDelay",
+                         PlayExtraSoundWithDelay(footStepsSound, 0, true, 0.5f, 1.0f));
             break;
         case 2:
-            StartRoutine("PlayExtraSoundWithDelay", PlayExtraSoundWithDelay(footStepsSound, 0, true, 1.0f, 1.0f));
+            StartRoutine("PlayExtraSoundWithDelay",
+                         PlayExtraSoundWithDelay(footStepsSound, 0, true, 1.0f, 1.0f));
             break;
         case 3:
             ExtraAudioSource->pitch = pitch;
             ExtraAudioSource->mute = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-Routine SoundManager::PlayExtraSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum) {
+Routine SoundManager::PlayExtraSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch,
+                                              float volum) {
     co_await nb::Wait(pDelay);
     StartClip(*ExtraAudioSource, pSound, pLooped, pPitch, volum);
     co_await nb::Wait(pSound ? pSound->length() : 0.0f);
@@ -153,20 +237,23 @@ Routine SoundManager::PlayExtraSoundWithDelay(Clip pSound, float pDelay, bool pL
 void SoundManager::PlaySoundWithAudioSource(nb::AudioSource* audioSource, int soundID) {
     switch (soundID) {
         case 0:
-            StartRoutine("PlaySoundWithDelay", PlaySoundWithDelay(Ref<nb::AudioSource>(audioSource), footStepsSound, 0, true, 0.75f, 1.0f));
+            StartRoutine("PlaySoundWithDelay", PlaySoundWithDelay(Ref<nb::AudioSource>(audioSource),
+                                                                  footStepsSound, 0, true, 0.75f, 1.0f));
             break;
         case 1:
-            StartRoutine("PlaySoundWithDelay", PlaySoundWithDelay(Ref<nb::AudioSource>(audioSource), footStepsSound, 0, true, 1.0f, 1.0f));
+            StartRoutine("PlaySoundWithDelay", PlaySoundWithDelay(Ref<nb::AudioSource>(audioSource),
+                                                                  footStepsSound, 0, true, 1.0f, 1.0f));
             break;
         case 100:
             if (audioSource) audioSource->Stop();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-Routine SoundManager::PlaySoundWithDelay(Ref<nb::AudioSource> pAudioSource, Clip pSound, float pDelay, bool pLooped,
-                                         float pPitch, float volum) {
+Routine SoundManager::PlaySoundWithDelay(Ref<nb::AudioSource> pAudioSource, Clip pSound, float pDelay,
+                                         bool pLooped, float pPitch, float volum) {
     co_await nb::Wait(pDelay);
     StartClip(*pAudioSource, pSound, pLooped, pPitch, volum);
 }
@@ -175,7 +262,8 @@ void SoundManager::PlayMultipleVoiceOverSound(int pSoundID) {
     if (!isMultipleVoiceOverPlaying && pSoundID == 0) isMultipleVoiceOverPlaying = true;
 }
 
-Routine SoundManager::PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, int pLooped, float pPitch, float volum) {
+Routine SoundManager::PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, int pLooped, float pPitch,
+                                                   float volum) {
     for (int pass = 0; pass < pLooped; ++pass) {
         for (const Clip& clip : pSound) {
             co_await nb::Wait(pDelay);
@@ -231,4 +319,6 @@ void SoundManager::Describe(nb::TypeBuilder<SoundManager>& t) {
         .Method("PlayMultipleVoiceOverSound", &SoundManager::PlayMultipleVoiceOverSound);
 }
 
-void RegisterAudioGameTypes(nb::TypeRegistry& registry) { registry.Register<SoundManager>(); }
+void RegisterAudioGameTypes(nb::TypeRegistry& registry) {
+    registry.Register<SoundManager>();
+}

@@ -69,15 +69,17 @@ class SoundManager : public nb::Component {
     void PlayMultipleVoiceOverSound(int pSoundID);
 
     nb::Routine PlaySoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum);
-    nb::Routine PlaySoundWithDelay(nb::Ref<nb::AudioSource> pAudioSource, Clip pSound, float pDelay, bool pLooped,
-                                   float pPitch, float volum);
-    nb::Routine PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum);
+    nb::Routine PlaySoundWithDelay(nb::Ref<nb::AudioSource> pAudioSource, Clip pSound, float pDelay,
+                                   bool pLooped, float pPitch, float volum);
+    nb::Routine PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch,
+                                            float volum);
     nb::Routine PlayExtraSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum);
-    nb::Routine PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, int pLooped, float pPitch, float volum);
+    nb::Routine PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, int pLooped, float pPitch,
+                                             float volum);
 
     static void Describe(nb::TypeBuilder<SoundManager>& t);
 
-private:
+  private:
     /// Entry r mod length of a random r below `bound`, or nothing for an empty list.
     const Clip* Draw(const Clips& clips, int bound);
     static void StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume);

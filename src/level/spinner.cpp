@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-void Spinner::Start() { restPosition_ = transform().localPosition(); }
+void Spinner::Start() {
+    restPosition_ = transform().localPosition();
+}
 
 void Spinner::Update() {
     const float dt = Time().deltaTime;

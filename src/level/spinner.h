@@ -21,7 +21,7 @@ class Spinner : public nb::Component {
             .Field("bobPeriod", &Spinner::bobPeriod);
     }
 
-private:
+  private:
     nb::Vec3 restPosition_{};
     float phase_ = 0;
 };

@@ -76,13 +76,20 @@ TEST_F(SoundManagerTest, each_effect_starts_its_clip_after_its_delay) {
         float delay;
         SoundManager::Clip SoundManager::*clip;
     };
-    const Case cases[] = {{0, 0, &SoundManager::buttonClickSound},    {1, 0, &SoundManager::closedDoorSound},
-                          {2, 0.1f, &SoundManager::swordHitSound01},   {3, 0.1f, &SoundManager::swordHitSound02},
-                          {4, 0.15f, &SoundManager::punchSound},       {5, 0.25f, &SoundManager::kickSound},
-                          {6, 0, &SoundManager::switchWeaponSound},    {7, 0, &SoundManager::surrikenThrowSound},
-                          {8, 1.0f, &SoundManager::arrowReleaseSound}, {9, 0, &SoundManager::arrowHitSound},
-                          {10, 0, &SoundManager::jumpSound},           {11, 0, &SoundManager::defendSound},
-                          {14, 0, &SoundManager::weaponSelectionSound}, {15, 0, &SoundManager::itemPicSound},
+    const Case cases[] = {{0, 0, &SoundManager::buttonClickSound},
+                          {1, 0, &SoundManager::closedDoorSound},
+                          {2, 0.1f, &SoundManager::swordHitSound01},
+                          {3, 0.1f, &SoundManager::swordHitSound02},
+                          {4, 0.15f, &SoundManager::punchSound},
+                          {5, 0.25f, &SoundManager::kickSound},
+                          {6, 0, &SoundManager::switchWeaponSound},
+                          {7, 0, &SoundManager::surrikenThrowSound},
+                          {8, 1.0f, &SoundManager::arrowReleaseSound},
+                          {9, 0, &SoundManager::arrowHitSound},
+                          {10, 0, &SoundManager::jumpSound},
+                          {11, 0, &SoundManager::defendSound},
+                          {14, 0, &SoundManager::weaponSelectionSound},
+                          {15, 0, &SoundManager::itemPicSound},
                           {16, 0, &SoundManager::letterTypingSound}};
     for (const Case& c : cases) {
         sm->SoundAudioSource->Stop();

@@ -25,7 +25,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 class YardShots : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("yard-shots-" + std::to_string(::getpid()) + ".db");
     std::unique_ptr<Engine> engine;
@@ -56,7 +56,8 @@ protected:
     /// Draws one more frame and keeps it (when asked to) under `name`; checks it is a real
     /// picture: sky above, something else below.
     void Shoot(const std::string& name) {
-        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
+        const auto file =
+            std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
         renderer->CaptureNextFrame(file);
         engine->Frame(kDt);
         auto image = LoadBitmapFile(file);

@@ -412,8 +412,8 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
     RequestCrossFade(stateName, seconds, layer, normalizedTimeOffset, true);
 }
 
-void Animator::RequestCrossFade(std::string_view stateName, float duration, int layer, float normalizedTimeOffset,
-                                bool fixedTime) {
+void Animator::RequestCrossFade(std::string_view stateName, float duration, int layer,
+                                float normalizedTimeOffset, bool fixedTime) {
     EnsureLive();
     const int s = ResolveRequestState(stateName, layer);
     if (s < 0 || layer >= static_cast<int>(layers_.size())) {

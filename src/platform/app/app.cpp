@@ -5,22 +5,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/anim/anim_types.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
-#include "platform/anim/anim_types.h"
-#include "platform/input/input.h"
-#include "platform/kits/touch/touch_types.h"
-#include "platform/nav/nav_mesh_system.h"
-#include "platform/physics/physics.h"
-#include "platform/ui/ui_types.h"
-#include "platform/video/video_screen.h"
-#include "platform/input/input_types.h"
-#include "platform/render/graphics.h"
-#include "platform/render/render_types.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/input_types.h"
 #include "platform/kits/indicators/objective_indicator.h"
 #include "platform/kits/minimap/mini_map.h"
+#include "platform/kits/touch/touch_types.h"
 #include "platform/kits/tween/tween.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/ui_types.h"
+#include "platform/video/video_screen.h"
 
 namespace nb {
 
@@ -70,8 +70,9 @@ bool StartReplay(Engine& engine, const AppOptions& o) {
         auto script = InputScript::Load(o.replayIn);
         if (!script) return false;
         if (script->seed != o.seed)
-            Log::Warning(fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
-                                     script->seed, o.seed));
+            Log::Warning(
+                fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
+                            script->seed, o.seed));
         input.Play(std::move(*script));
     }
     if (!o.replayOut.empty()) input.StartRecording(o.seed, 1.0f / 60.0f);
@@ -175,7 +176,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         windowed = CreateGraphics(*engine, g) != nullptr;
         if (!windowed) Log::Warning("No window could be opened: running headless");
     } else if (!o.screenshotFile.empty()) {
-        if (!CreateHeadlessGraphics(*engine, 1280, 720)) Log::Warning("No offscreen GL context: no screenshot");
+        if (!CreateHeadlessGraphics(*engine, 1280, 720))
+            Log::Warning("No offscreen GL context: no screenshot");
     }
     const std::string scene = o.scene.empty() ? game.startScene : o.scene;
     if (!engine->LoadSceneNow(scene)) {
@@ -193,8 +195,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         else if (!WriteWav(o.audioOut, d.TakeCaptured(), d.channels(), d.sampleRate()))
             Log::Error("Cannot write " + o.audioOut);
     }
-    std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames), s.objects,
-                static_cast<unsigned long long>(s.worldHash));
+    std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames),
+                s.objects, static_cast<unsigned long long>(s.worldHash));
     return s.exitCode;
 }
 

@@ -15,14 +15,14 @@ namespace nb {
 
 /// Settings and preferences, shared by the whole run (engine service).
 class AppContext : public EngineService {
-public:
+  public:
     AppContext(Settings settings, std::unique_ptr<Prefs> prefs)
         : settings_(std::move(settings)), prefs_(std::move(prefs)) {}
     Settings& settings() { return settings_; }
     Prefs& prefs() { return *prefs_; }
     static AppContext* Of(Engine& engine) { return engine.services().Get<AppContext>(); }
 
-private:
+  private:
     Settings settings_;
     std::unique_ptr<Prefs> prefs_;
 };

@@ -46,7 +46,8 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1) return fail("--frames needs a whole number >= 1");
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
+                return fail("--frames needs a whole number >= 1");
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0");
         } else if (a == "--scene") {
@@ -56,8 +57,8 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
         } else if (a == "--screenshot") {
             if (!value(v)) return fail("--screenshot needs FILE@FRAME");
             const auto at = v.rfind('@');
-            if (at == std::string_view::npos || at == 0 || !ParseNumber(v.substr(at + 1), o.screenshotFrame) ||
-                o.screenshotFrame < 1)
+            if (at == std::string_view::npos || at == 0 ||
+                !ParseNumber(v.substr(at + 1), o.screenshotFrame) || o.screenshotFrame < 1)
                 return fail("--screenshot needs FILE@FRAME with FRAME >= 1");
             o.screenshotFile = v.substr(0, at);
         } else if (a == "--replay") {

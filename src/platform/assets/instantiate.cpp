@@ -56,7 +56,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateInto(original, target, parent);
 }
 
-GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
     Engine& engine = original.engine();
     Scene& target = parent ? parent->gameObject().scene() : engine.activeScene();
     // Placed before it wakes, so Awake already sees the final pose.

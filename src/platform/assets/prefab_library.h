@@ -10,7 +10,7 @@
 namespace nb {
 
 class PrefabLibrary : public EngineService {
-public:
+  public:
     explicit PrefabLibrary(Engine& engine) : engine_(engine) {}
 
     /// The prefab's root, loading "path.json" (".json" may be omitted) on first use; nullptr with
@@ -22,7 +22,7 @@ public:
     /// The engine's library, created on first use.
     static PrefabLibrary& Of(Engine& engine);
 
-private:
+  private:
     Engine& engine_;
     std::unordered_map<std::string, Ref<GameObject>> loaded_;
     std::vector<std::string> loading_;  // to refuse cycles

@@ -15,7 +15,7 @@ using nlohmann::json;
 /// Builds one file: keeps track of where it is for error texts and resolves references at
 /// the end, when every object of the file exists.
 class FileBuilder final : public ReadContext {
-public:
+  public:
     FileBuilder(Scene& scene, std::string file) : scene_(scene), file_(std::move(file)) {}
 
     Engine& engine() override { return scene_.engine(); }
@@ -46,7 +46,7 @@ public:
         return tops_;
     }
 
-private:
+  private:
     struct Pending {
         json value;
         std::function<std::string(GameObject*)> assign;
@@ -94,8 +94,9 @@ private:
         objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
         if (o.contains("name") && !o["name"].is_string()) Fail("\"name\" must be a string");
 
-        static const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                                  "scale", "components", "children", "prefab", "override", "comment"};
+        static const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                                  "position", "rotation", "scale",    "components",
+                                                  "children", "prefab",   "override", "comment"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool known = false;
             for (const char* k : kObjectKeys) known = known || it.key() == k;
@@ -112,8 +113,10 @@ private:
                 Fail(std::string("prefab failed: ") + e.what());
             }
             go = InstantiateInto(*tmpl, scene_, parent);
-            if (!name.empty()) go->SetName(name);
-            else objectPath_ = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
+            if (!name.empty())
+                go->SetName(name);
+            else
+                objectPath_ = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
         } else {
             if (name.empty()) Fail("object without a name");
             go = scene_.CreateObject(name, parent);

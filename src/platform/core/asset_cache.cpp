@@ -12,7 +12,8 @@ std::filesystem::path AssetCache::Resolve(const std::string& relative) const {
         if (part == "..") escapes = true;
     }
     if (escapes) {
-        Log::Warning("Asset path '" + relative + "' refused: must be relative and stay inside the asset folder");
+        Log::Warning("Asset path '" + relative +
+                     "' refused: must be relative and stay inside the asset folder");
         return {};
     }
     return root_ / p;

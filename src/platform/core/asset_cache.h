@@ -29,7 +29,7 @@ struct Asset {
 };
 
 class AssetCache {
-public:
+  public:
     AssetCache(Engine& engine, std::filesystem::path root) : engine_(engine), root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
@@ -58,7 +58,7 @@ public:
     }
     void Clear() { cache_.clear(); }
 
-private:
+  private:
     struct KeyHash {
         std::size_t operator()(const std::pair<std::type_index, std::string>& k) const {
             return k.first.hash_code() ^ (std::hash<std::string>()(k.second) * 31u);

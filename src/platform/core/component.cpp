@@ -8,13 +8,25 @@ namespace nb {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
-Engine& Component::engine() const { return gameObject_->engine(); }
-Clock& Component::Time() const { return engine().clock(); }
-RandomSource& Component::Random() const { return engine().random(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
+Clock& Component::Time() const {
+    return engine().clock();
+}
+RandomSource& Component::Random() const {
+    return engine().random();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,16 +34,28 @@ void Component::SetEnabled(bool enabled) {
     if (gameObject_->scene().IsLive()) engine().lifecycle().EnabledChanged(*this);
 }
 
-RoutineId Component::StartRoutine(Routine r) { return engine().routines().Start(*this, std::move(r)); }
+RoutineId Component::StartRoutine(Routine r) {
+    return engine().routines().Start(*this, std::move(r));
+}
 RoutineId Component::StartRoutine(std::string name, Routine r) {
     return engine().routines().Start(*this, std::move(r), std::move(name));
 }
-void Component::StopRoutine(RoutineId id) { engine().routines().Stop(id); }
-void Component::StopRoutine(const std::string& name) { engine().routines().StopNamed(*this, name); }
-void Component::StopAllRoutines() { engine().routines().StopAll(*this); }
+void Component::StopRoutine(RoutineId id) {
+    engine().routines().Stop(id);
+}
+void Component::StopRoutine(const std::string& name) {
+    engine().routines().StopNamed(*this, name);
+}
+void Component::StopAllRoutines() {
+    engine().routines().StopAll(*this);
+}
 
-void Component::Destroy(GameObject* object, float delay) const { engine().Destroy(object, delay); }
-void Component::Destroy(Component* component) const { engine().Destroy(component); }
+void Component::Destroy(GameObject* object, float delay) const {
+    engine().Destroy(object, delay);
+}
+void Component::Destroy(Component* component) const {
+    engine().Destroy(component);
+}
 
 void Component::ReportHookFailure(Hook hook, const char* what) {
     const auto bit = static_cast<std::uint32_t>(hook);
@@ -46,21 +70,36 @@ std::string DescribeComponent(const Component& c) {
 
 std::string_view HookName(Hook h) {
     switch (h) {
-        case kHookAwake: return "Awake";
-        case kHookOnEnable: return "OnEnable";
-        case kHookStart: return "Start";
-        case kHookUpdate: return "Update";
-        case kHookLateUpdate: return "LateUpdate";
-        case kHookFixedUpdate: return "FixedUpdate";
-        case kHookOnCollisionEnter: return "OnCollisionEnter";
-        case kHookOnTriggerEnter: return "OnTriggerEnter";
-        case kHookOnTriggerStay: return "OnTriggerStay";
-        case kHookOnTriggerExit: return "OnTriggerExit";
-        case kHookOnAnimatorMove: return "OnAnimatorMove";
-        case kHookOnAnimatorIK: return "OnAnimatorIK";
-        case kHookOnApplicationPause: return "OnApplicationPause";
-        case kHookOnDisable: return "OnDisable";
-        case kHookOnDestroy: return "OnDestroy";
+        case kHookAwake:
+            return "Awake";
+        case kHookOnEnable:
+            return "OnEnable";
+        case kHookStart:
+            return "Start";
+        case kHookUpdate:
+            return "Update";
+        case kHookLateUpdate:
+            return "LateUpdate";
+        case kHookFixedUpdate:
+            return "FixedUpdate";
+        case kHookOnCollisionEnter:
+            return "OnCollisionEnter";
+        case kHookOnTriggerEnter:
+            return "OnTriggerEnter";
+        case kHookOnTriggerStay:
+            return "OnTriggerStay";
+        case kHookOnTriggerExit:
+            return "OnTriggerExit";
+        case kHookOnAnimatorMove:
+            return "OnAnimatorMove";
+        case kHookOnAnimatorIK:
+            return "OnAnimatorIK";
+        case kHookOnApplicationPause:
+            return "OnApplicationPause";
+        case kHookOnDisable:
+            return "OnDisable";
+        case kHookOnDestroy:
+            return "OnDestroy";
     }
     return "hook";
 }

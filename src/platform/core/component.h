@@ -35,7 +35,7 @@ template <typename T>
 class TypeBuilder;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -97,10 +97,10 @@ public:
     bool IsStarted() const { return started_; }
     bool IsPendingDestroy() const { return pendingDestroy_; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class Lifecycle;
@@ -136,30 +136,32 @@ void Component::InvokeHook(Hook hook, F&& f) {
 
 /// Declares a component class: its type name and the hooks it overrides. Put it first in the
 /// class body.
-#define NB_COMPONENT(ClassName)                                                                   \
-public:                                                                                           \
-    static constexpr std::string_view NbTypeName() { return #ClassName; }                         \
-    static std::uint32_t NbHooks() {                                                              \
-        std::uint32_t m = 0;                                                                      \
-        NB_HOOK_BIT(ClassName, Awake, ::nb::kHookAwake);                                          \
-        NB_HOOK_BIT(ClassName, OnEnable, ::nb::kHookOnEnable);                                    \
-        NB_HOOK_BIT(ClassName, Start, ::nb::kHookStart);                                          \
-        NB_HOOK_BIT(ClassName, Update, ::nb::kHookUpdate);                                        \
-        NB_HOOK_BIT(ClassName, LateUpdate, ::nb::kHookLateUpdate);                                \
-        NB_HOOK_BIT(ClassName, FixedUpdate, ::nb::kHookFixedUpdate);                              \
-        NB_HOOK_BIT(ClassName, OnCollisionEnter, ::nb::kHookOnCollisionEnter);                    \
-        NB_HOOK_BIT(ClassName, OnTriggerEnter, ::nb::kHookOnTriggerEnter);                        \
-        NB_HOOK_BIT(ClassName, OnTriggerStay, ::nb::kHookOnTriggerStay);                          \
-        NB_HOOK_BIT(ClassName, OnTriggerExit, ::nb::kHookOnTriggerExit);                          \
-        NB_HOOK_BIT(ClassName, OnAnimatorMove, ::nb::kHookOnAnimatorMove);                        \
-        NB_HOOK_BIT(ClassName, OnAnimatorIK, ::nb::kHookOnAnimatorIK);                            \
-        NB_HOOK_BIT(ClassName, OnApplicationPause, ::nb::kHookOnApplicationPause);                \
-        NB_HOOK_BIT(ClassName, OnDisable, ::nb::kHookOnDisable);                                  \
-        NB_HOOK_BIT(ClassName, OnDestroy, ::nb::kHookOnDestroy);                                  \
-        return m;                                                                                 \
-    }                                                                                             \
-                                                                                                  \
-public:
+#define NB_COMPONENT(ClassName)                                                    \
+  public:                                                                          \
+    static constexpr std::string_view NbTypeName() {                               \
+        return #ClassName;                                                         \
+    }                                                                              \
+    static std::uint32_t NbHooks() {                                               \
+        std::uint32_t m = 0;                                                       \
+        NB_HOOK_BIT(ClassName, Awake, ::nb::kHookAwake);                           \
+        NB_HOOK_BIT(ClassName, OnEnable, ::nb::kHookOnEnable);                     \
+        NB_HOOK_BIT(ClassName, Start, ::nb::kHookStart);                           \
+        NB_HOOK_BIT(ClassName, Update, ::nb::kHookUpdate);                         \
+        NB_HOOK_BIT(ClassName, LateUpdate, ::nb::kHookLateUpdate);                 \
+        NB_HOOK_BIT(ClassName, FixedUpdate, ::nb::kHookFixedUpdate);               \
+        NB_HOOK_BIT(ClassName, OnCollisionEnter, ::nb::kHookOnCollisionEnter);     \
+        NB_HOOK_BIT(ClassName, OnTriggerEnter, ::nb::kHookOnTriggerEnter);         \
+        NB_HOOK_BIT(ClassName, OnTriggerStay, ::nb::kHookOnTriggerStay);           \
+        NB_HOOK_BIT(ClassName, OnTriggerExit, ::nb::kHookOnTriggerExit);           \
+        NB_HOOK_BIT(ClassName, OnAnimatorMove, ::nb::kHookOnAnimatorMove);         \
+        NB_HOOK_BIT(ClassName, OnAnimatorIK, ::nb::kHookOnAnimatorIK);             \
+        NB_HOOK_BIT(ClassName, OnApplicationPause, ::nb::kHookOnApplicationPause); \
+        NB_HOOK_BIT(ClassName, OnDisable, ::nb::kHookOnDisable);                   \
+        NB_HOOK_BIT(ClassName, OnDestroy, ::nb::kHookOnDestroy);                   \
+        return m;                                                                  \
+    }                                                                              \
+                                                                                   \
+  public:
 
 // A hook counts as overridden when &Class::Hook no longer names the base version.
 #define NB_HOOK_BIT(ClassName, Fn, Bit) \

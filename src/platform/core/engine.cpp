@@ -20,7 +20,9 @@ std::filesystem::path DefaultAssets(const std::filesystem::path& given) {
 }
 }  // namespace
 
-AssetCache& AssetCacheOf(Engine& engine) { return engine.assets(); }
+AssetCache& AssetCacheOf(Engine& engine) {
+    return engine.assets();
+}
 
 namespace {
 /// The object and all its descendants, parents before children.
@@ -114,7 +116,6 @@ void Engine::RunFixedSteps() {
 
 // --- objects -------------------------------------------------------------------------------------
 
-
 void Engine::Destroy(GameObject* go, float delay) {
     if (!go || go->scene_->kind() == Scene::Kind::Assets) return;
     if (delay > 0) {
@@ -204,7 +205,8 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     GameObject& root = go->transform().root().gameObject();
     if (root.scene_ == persistent_.get()) return;
     if (!root.scene_->IsLive()) {
-        Log::Warning(fmt::format("{}: only objects of a live scene can be kept across scene loads", root.Path()));
+        Log::Warning(
+            fmt::format("{}: only objects of a live scene can be kept across scene loads", root.Path()));
         return;
     }
     root.transform().DetachFromParent();
@@ -229,7 +231,9 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) {
     return out;
 }
 
-std::size_t Engine::LiveObjectCount() const { return active_->ObjectCount() + persistent_->ObjectCount(); }
+std::size_t Engine::LiveObjectCount() const {
+    return active_->ObjectCount() + persistent_->ObjectCount();
+}
 
 std::uint64_t Engine::WorldHash() const {
     std::uint64_t h = 1469598103934665603ULL;
@@ -240,7 +244,9 @@ std::uint64_t Engine::WorldHash() const {
             h *= 1099511628211ULL;
         }
     };
-    auto quant = [](float v, float scale) { return static_cast<std::int64_t>(std::llround(static_cast<double>(v * scale))); };
+    auto quant = [](float v, float scale) {
+        return static_cast<std::int64_t>(std::llround(static_cast<double>(v * scale)));
+    };
     for (const Scene* s : {persistent_.get(), active_.get()}) {
         for (const GameObject* g : s->AllObjects()) {
             mix(g->name().data(), g->name().size());
@@ -249,8 +255,9 @@ std::uint64_t Engine::WorldHash() const {
             const Vec3 p = g->transform().position();
             Quat q = g->transform().rotation();
             if (q.w < 0) q = -q;
-            const std::int64_t v[7] = {quant(p.x, 1000), quant(p.y, 1000), quant(p.z, 1000), quant(q.x, 10000),
-                                       quant(q.y, 10000), quant(q.z, 10000), quant(q.w, 10000)};
+            const std::int64_t v[7] = {quant(p.x, 1000),  quant(p.y, 1000),  quant(p.z, 1000),
+                                       quant(q.x, 10000), quant(q.y, 10000), quant(q.z, 10000),
+                                       quant(q.w, 10000)};
             mix(v, sizeof v);
         }
     }
@@ -259,7 +266,9 @@ std::uint64_t Engine::WorldHash() const {
 
 // --- scenes --------------------------------------------------------------------------------------
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { namedScenes_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    namedScenes_[name] = std::move(builder);
+}
 
 void Engine::SetSceneLookup(std::function<std::optional<SceneBuilder>(const std::string&)> lookup) {
     lookup_ = std::move(lookup);
@@ -305,7 +314,8 @@ void Engine::MakeLive(Scene& scene) {
         GameObject* g = r.Get();
         if (!g) continue;
         const std::size_t n = g->components_.size();
-        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i) lifecycle_.Attach(*g->components_[i]);
+        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i)
+            lifecycle_.Attach(*g->components_[i]);
     }
 }
 
@@ -332,7 +342,8 @@ void Engine::Graft(GameObject& root, Scene& target, Transform* parent) {
         GameObject* g = r.Get();
         if (!g) continue;
         const std::size_t n = g->components_.size();
-        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i) lifecycle_.Attach(*g->components_[i]);
+        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i)
+            lifecycle_.Attach(*g->components_[i]);
     }
 }
 
@@ -343,12 +354,14 @@ void Engine::Activate(std::unique_ptr<Scene> next) {
 }
 
 void Engine::LoadScene(const std::string& name) {
-    if (pendingLoad_) Log::Info(fmt::format("Scene load of '{}' replaces the pending '{}'", name, pendingLoad_->name));
+    if (pendingLoad_)
+        Log::Info(fmt::format("Scene load of '{}' replaces the pending '{}'", name, pendingLoad_->name));
     pendingLoad_ = PendingLoad{name, nullptr, nullptr};
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
-    if (pendingLoad_) Log::Info(fmt::format("Scene load of '{}' replaces the pending '{}'", name, pendingLoad_->name));
+    if (pendingLoad_)
+        Log::Info(fmt::format("Scene load of '{}' replaces the pending '{}'", name, pendingLoad_->name));
     auto op = std::make_shared<AsyncOperation>();
     pendingLoad_ = PendingLoad{name, op, nullptr};
     return op;
@@ -397,6 +410,8 @@ void Engine::ProcessSceneLoad() {
     op->isDone = true;
 }
 
-void Engine::SetApplicationPaused(bool paused) { lifecycle_.ApplicationPause(paused); }
+void Engine::SetApplicationPaused(bool paused) {
+    lifecycle_.ApplicationPause(paused);
+}
 
 }  // namespace nb

@@ -53,7 +53,7 @@ struct AsyncOperation {
 using SceneBuilder = std::function<std::string(Scene&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineDesc desc = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -121,7 +121,7 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
-private:
+  private:
     struct DelayedDestroy {
         Ref<GameObject> target;
         double at;
@@ -165,8 +165,6 @@ private:
     bool quitRequested_ = false;
     bool inFrame_ = false;
 };
-
-
 
 template <typename T>
 std::vector<T*> Engine::FindComponents() {

@@ -28,10 +28,15 @@ template <typename E>
 struct EnumNames;
 
 template <typename T>
-concept DescribedRecord = requires(TypeBuilder<T>& b) { T::Describe(b); } && !std::derived_from<T, Component>;
+concept DescribedRecord = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+}
+&&!std::derived_from<T, Component>;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Get(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Get();
+};
 
 template <typename T, typename Enable = void>
 struct FieldTraits;
@@ -56,7 +61,9 @@ struct FieldTraits<int> {
 };
 template <>
 struct FieldTraits<float> {
-    static void Read(const nlohmann::json& v, float& out, ReadContext& ctx) { out = detail::ReadFloat(v, ctx); }
+    static void Read(const nlohmann::json& v, float& out, ReadContext& ctx) {
+        out = detail::ReadFloat(v, ctx);
+    }
 };
 template <>
 struct FieldTraits<std::string> {
@@ -83,12 +90,16 @@ struct FieldTraits<Vec2> {
 /// Colours: [r, g, b(, a)] in 0..1 or "#rrggbb(aa)".
 template <>
 struct FieldTraits<Vec4> {
-    static void Read(const nlohmann::json& v, Vec4& out, ReadContext& ctx) { out = detail::ReadColor(v, ctx); }
+    static void Read(const nlohmann::json& v, Vec4& out, ReadContext& ctx) {
+        out = detail::ReadColor(v, ctx);
+    }
 };
 /// Rotations are written as Euler angles in degrees.
 template <>
 struct FieldTraits<Quat> {
-    static void Read(const nlohmann::json& v, Quat& out, ReadContext& ctx) { out = Euler(detail::ReadVec3(v, ctx)); }
+    static void Read(const nlohmann::json& v, Quat& out, ReadContext& ctx) {
+        out = Euler(detail::ReadVec3(v, ctx));
+    }
 };
 /// Layer masks: a number (the bits) or a list of layer indexes.
 template <>
@@ -98,7 +109,9 @@ struct FieldTraits<LayerMask> {
 /// A reusable wait: its length in seconds.
 template <>
 struct FieldTraits<Wait> {
-    static void Read(const nlohmann::json& v, Wait& out, ReadContext& ctx) { out = Wait(detail::ReadFloat(v, ctx)); }
+    static void Read(const nlohmann::json& v, Wait& out, ReadContext& ctx) {
+        out = Wait(detail::ReadFloat(v, ctx));
+    }
 };
 
 template <typename E>
@@ -172,7 +185,9 @@ struct FieldTraits<std::optional<T>> {
 };
 
 template <typename T>
-concept Remappable = requires(T& t, const RemapTable& m) { FieldTraits<T>::Remap(t, m); };
+concept Remappable = requires(T& t, const RemapTable& m) {
+    FieldTraits<T>::Remap(t, m);
+};
 
 template <typename T>
 void RemapField(T& value, const RemapTable& table);

@@ -11,7 +11,9 @@ namespace nb {
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+Engine& GameObject::engine() const {
+    return scene_->engine();
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {

@@ -15,7 +15,7 @@ namespace nb {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -70,7 +70,7 @@ public:
     std::string Path() const;
     bool IsPendingDestroy() const { return pendingDestroy_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Transform;

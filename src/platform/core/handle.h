@@ -20,12 +20,12 @@ struct Handle {
 
 /// Thrown when game code dereferences a Ref whose target is gone or was never set.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class HandleTable {
-public:
+  public:
     Handle Add(Object* object);
     void Remove(Handle h);
     Object* Resolve(Handle h) const {
@@ -35,7 +35,7 @@ public:
     }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
@@ -46,7 +46,7 @@ private:
 
 /// Base of everything a Ref can name.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -55,7 +55,7 @@ public:
     Handle handle() const { return handle_; }
     const HandleTable* handleTable() const { return table_; }
 
-private:
+  private:
     friend class Engine;
     friend class ObjectRegistration;
     HandleTable* table_ = nullptr;
@@ -64,7 +64,7 @@ private:
 
 /// Registers an object in a table for its lifetime (used by the engine when it creates one).
 class ObjectRegistration {
-public:
+  public:
     static void Register(Object& o, HandleTable& table) {
         o.table_ = &table;
         o.handle_ = table.Add(&o);
@@ -80,7 +80,7 @@ public:
 /// A weak, checked reference to an engine object of type T.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {  // NOLINT: implicit on purpose, game code stores GetComponent results
@@ -90,8 +90,7 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The target, or nullptr when unset or destroyed.
     T* Get() const {
@@ -108,7 +107,7 @@ public:
     /// True if it was set once, even if the target has died since.
     bool WasAssigned() const { return table_ != nullptr; }
 
-private:
+  private:
     T* Checked() const {
         T* p = Get();
         if (!p) ThrowMissingReference(typeid(T).name());

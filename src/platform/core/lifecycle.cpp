@@ -6,7 +6,9 @@
 namespace nb {
 
 namespace {
-bool Has(const Component& c, Hook h) { return (c.type().hooks & h) != 0; }
+bool Has(const Component& c, Hook h) {
+    return (c.type().hooks & h) != 0;
+}
 }  // namespace
 
 void Lifecycle::Attach(Component& c) {
@@ -109,7 +111,8 @@ void Lifecycle::Walk(List list, Hook hook, F&& call) {
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = v[i];
-        if (!c || !c->started_ || !c->enabled_ || c->pendingDestroy_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c || !c->started_ || !c->enabled_ || c->pendingDestroy_ || !c->gameObject_->activeInHierarchy_)
+            continue;
         try {
             call(*c);
         } catch (const std::exception& e) {

@@ -18,7 +18,7 @@ class GameObject;
 class RoutineScheduler;
 
 class Lifecycle {
-public:
+  public:
     explicit Lifecycle(RoutineScheduler& routines) : routines_(routines) {}
 
     /// A component now sits in a live scene: list it and, if its object is active, wake it.
@@ -40,7 +40,7 @@ public:
 
     std::size_t UpdateCount() const { return lists_[1].size(); }
 
-private:
+  private:
     enum List { kFixed = 0, kUpdate = 1, kLate = 2 };
     template <typename F>
     void Walk(List list, Hook hook, F&& call);

@@ -35,7 +35,9 @@ inline const Quat kIdentity{1, 0, 0, 0};
 
 /// Rotation from Euler angles in degrees (z first, then x, then y).
 Quat Euler(float x, float y, float z);
-inline Quat Euler(const Vec3& e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(const Vec3& e) {
+    return Euler(e.x, e.y, e.z);
+}
 /// Euler angles in degrees, each in [0, 360), such that Euler(result) == q.
 Vec3 EulerAngles(const Quat& q);
 

@@ -8,7 +8,7 @@
 namespace nb {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
 
@@ -22,7 +22,7 @@ public:
     Vec2 InsideUnitCircle();
     std::uint32_t NextU32();
 
-private:
+  private:
     std::uint32_t s_[4]{};
 };
 

@@ -15,17 +15,18 @@ class GameObject;
 
 /// Thrown by loaders; `what()` names the file, object path and field.
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ReadContext {
-public:
+  public:
     virtual ~ReadContext() = default;
     virtual Engine& engine() = 0;
     /// Resolves an object reference once every object of the file exists. `assign` gets the
     /// target (never nullptr) and returns an error text when the target does not fit, else "".
-    virtual void DeferObjectRef(const nlohmann::json& value, std::function<std::string(GameObject*)> assign) = 0;
+    virtual void DeferObjectRef(const nlohmann::json& value,
+                                std::function<std::string(GameObject*)> assign) = 0;
     /// Throws LoadError naming the current file, object and field.
     [[noreturn]] virtual void Fail(const std::string& message) = 0;
 
@@ -38,19 +39,19 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<std::string> fields_;
 };
 
 /// Names the field being read for as long as it lives.
 class FieldScope {
-public:
+  public:
     FieldScope(ReadContext& ctx, std::string name) : ctx_(ctx) { ctx_.PushField(std::move(name)); }
     ~FieldScope() { ctx_.PopField(); }
     FieldScope(const FieldScope&) = delete;
     FieldScope& operator=(const FieldScope&) = delete;
 
-private:
+  private:
     ReadContext& ctx_;
 };
 

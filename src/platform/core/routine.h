@@ -24,7 +24,7 @@ using RoutineId = std::uint64_t;
 
 /// Return type of a routine function.
 class Routine {
-public:
+  public:
     struct promise_type;
     using HandleType = std::coroutine_handle<promise_type>;
 
@@ -70,7 +70,7 @@ public:
     bool await_suspend(HandleType parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -83,12 +83,18 @@ void RoutineScheduler::Report(const Entry& e, const std::string& what) const {
 bool RoutineScheduler::Due(const Routine::promise_type& p) const {
     using K = Routine::WakeKind;
     switch (p.wake) {
-        case K::Now: return true;
-        case K::Scaled: return clock_.frameCount > p.afterFrame && clock_.time + 1e-9 >= p.until;
-        case K::Realtime: return clock_.frameCount > p.afterFrame && clock_.unscaledTime + 1e-9 >= p.until;
-        case K::Frame: return clock_.frameCount > p.afterFrame;
-        case K::Predicate: return clock_.frameCount > p.afterFrame && p.predicate && p.predicate();
-        case K::Child: return !IsRunning(p.child);
+        case K::Now:
+            return true;
+        case K::Scaled:
+            return clock_.frameCount > p.afterFrame && clock_.time + 1e-9 >= p.until;
+        case K::Realtime:
+            return clock_.frameCount > p.afterFrame && clock_.unscaledTime + 1e-9 >= p.until;
+        case K::Frame:
+            return clock_.frameCount > p.afterFrame;
+        case K::Predicate:
+            return clock_.frameCount > p.afterFrame && p.predicate && p.predicate();
+        case K::Child:
+            return !IsRunning(p.child);
     }
     return true;
 }
@@ -224,4 +230,3 @@ void WaitUntil::await_suspend(Routine::HandleType h) {
 }
 
 }  // namespace nb
-

@@ -15,7 +15,7 @@ namespace nb {
 class Component;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -40,7 +40,7 @@ public:
     /// Called when `owner` is about to die: its routines must not outlive it.
     void OwnerGone(const Component& owner) { StopAll(owner); }
 
-private:
+  private:
     struct Entry {
         Routine::HandleType handle;
         RoutineId id = 0;

@@ -7,7 +7,8 @@
 
 namespace nb {
 
-Scene::Scene(Engine& engine, std::string name, Kind kind) : engine_(engine), name_(std::move(name)), kind_(kind) {}
+Scene::Scene(Engine& engine, std::string name, Kind kind)
+    : engine_(engine), name_(std::move(name)), kind_(kind) {}
 
 Scene::~Scene() {
     // The engine tears live scenes down (with hooks) before deleting them; what is left here is
@@ -75,7 +76,9 @@ void Scene::AddRoot(GameObject* go, int index) {
         roots_.insert(roots_.begin() + index, go);
 }
 
-void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
+void Scene::RemoveRoot(GameObject* go) {
+    std::erase(roots_, go);
+}
 
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> out;
@@ -111,8 +114,12 @@ GameObject* Scene::FindImpl(std::string_view nameOrPath, bool includeInactive) c
     return nullptr;
 }
 
-GameObject* Scene::Find(std::string_view nameOrPath) const { return FindImpl(nameOrPath, false); }
-GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const { return FindImpl(nameOrPath, true); }
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    return FindImpl(nameOrPath, false);
+}
+GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
+    return FindImpl(nameOrPath, true);
+}
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (GameObject* g : AllObjects())

@@ -18,7 +18,7 @@ namespace nb {
 class Engine;
 
 class Scene {
-public:
+  public:
     enum class Kind { Live, Staging, Assets };
 
     Scene(Engine& engine, std::string name, Kind kind);
@@ -56,7 +56,7 @@ public:
     T* FindSystem() const;
     const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;

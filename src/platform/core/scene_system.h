@@ -7,7 +7,7 @@ namespace nb {
 class Scene;
 
 class SceneSystem {
-public:
+  public:
     explicit SceneSystem(Scene& scene) : scene_(scene) {}
     virtual ~SceneSystem() = default;
     SceneSystem(const SceneSystem&) = delete;
@@ -25,13 +25,13 @@ public:
     virtual void PostFrame() {}
     virtual void Render() {}
 
-private:
+  private:
     Scene& scene_;
 };
 
 /// Process-wide back ends (window, GL device, audio device, input). Same phases, once per frame.
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     /// First thing in a frame (input poll).
     virtual void BeginFrame() {}

@@ -10,7 +10,7 @@
 namespace nb {
 
 class Services {
-public:
+  public:
     template <typename T>
     T* Get() const {
         for (auto& [type, svc] : items_)
@@ -36,7 +36,7 @@ public:
         while (!items_.empty()) items_.pop_back();
     }
 
-private:
+  private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> items_;
 };
 

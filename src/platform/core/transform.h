@@ -58,7 +58,9 @@ class Transform final : public Component {
     void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec::up);
-    void LookAt(const Transform& target, const Vec3& worldUp = Vec::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vec3& worldUp = Vec::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local one.
@@ -78,7 +80,7 @@ class Transform final : public Component {
     /// Changes whenever the world pose of this transform may have changed.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

@@ -8,7 +8,8 @@
 //       void Update() override;
 //       void Reverse();
 //       static void Describe(nb::TypeBuilder<Spinner>& t) {
-//           t.Field("speed", &Spinner::speed).Field("target", &Spinner::target).Method("Reverse", &Spinner::Reverse);
+//           t.Field("speed", &Spinner::speed).Field("target", &Spinner::target).Method("Reverse",
+//           &Spinner::Reverse);
 //       }
 //   };
 //
@@ -71,7 +72,7 @@ GameObject* ConvertArg<GameObject*>(const MethodArg& arg);
 
 template <typename T>
 class TypeBuilder {
-public:
+  public:
     TypeBuilder(std::vector<FieldInfo>& fields, std::vector<MethodInfo>* methods)
         : fields_(fields), methods_(methods) {}
 
@@ -86,7 +87,9 @@ public:
         f.copy = [member](void* dst, const void* src) {
             static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member;
         };
-        f.remap = [member](void* self, const RemapTable& table) { RemapField(static_cast<T*>(self)->*member, table); };
+        f.remap = [member](void* self, const RemapTable& table) {
+            RemapField(static_cast<T*>(self)->*member, table);
+        };
         fields_.push_back(std::move(f));
         return *this;
     }
@@ -145,7 +148,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<FieldInfo>& fields_;
     std::vector<MethodInfo>* methods_;
 };
@@ -172,7 +175,7 @@ const TypeInfo& TypeOf() {
         }
         t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         t.constSelf = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
-        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
             TypeBuilder<T> b(t.fields, &t.methods);
             T::Describe(b);
         }

@@ -59,13 +59,17 @@ Color ReadColor(const nlohmann::json& v, ReadContext& ctx) {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-            !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            !std::all_of(s.begin() + 1, s.end(),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
             ctx.Fail("expected a colour like \"#rrggbb\" or \"#rrggbbaa\"");
-        auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](std::size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
         return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.Fail("expected [r, g, b] or [r, g, b, a]");
-    return {ReadFloat(v[0], ctx), ReadFloat(v[1], ctx), ReadFloat(v[2], ctx), v.size() == 4 ? ReadFloat(v[3], ctx) : 1.0f};
+    return {ReadFloat(v[0], ctx), ReadFloat(v[1], ctx), ReadFloat(v[2], ctx),
+            v.size() == 4 ? ReadFloat(v[3], ctx) : 1.0f};
 }
 
 template <>

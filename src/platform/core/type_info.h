@@ -56,7 +56,7 @@ struct TypeInfo {
 
 /// Name -> type, for scene files. Every class a scene names must be registered.
 class TypeRegistry {
-public:
+  public:
     void Add(const TypeInfo& type) { byName_[type.name] = &type; }
     template <typename T>
     void Register();
@@ -66,7 +66,7 @@ public:
     }
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::unordered_map<std::string, const TypeInfo*> byName_;
 };
 

@@ -49,7 +49,9 @@ void Input::BeginFrame() {
     padPressedNow_.fill(false);
     mouseDelta_ = {0, 0};
     scroll_ = {0, 0};
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
@@ -84,8 +86,10 @@ void Input::BeginFrame() {
 
     std::vector<std::pair<int, InputListener*>> listeners;
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (auto* l = dynamic_cast<InputListener*>(items[i].second.get())) listeners.emplace_back(l->InputOrder(), l);
-    std::stable_sort(listeners.begin(), listeners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (auto* l = dynamic_cast<InputListener*>(items[i].second.get()))
+            listeners.emplace_back(l->InputOrder(), l);
+    std::stable_sort(listeners.begin(), listeners.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, l] : listeners) l->OnInputFrame(*this);
 }
 
@@ -116,7 +120,8 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             if (keyOk) release(keys_[Idx(k)], keysUp_[Idx(k)], keyPressedNow_[Idx(k)]);
             break;
         case T::MouseMove:
-            mouseDelta_ += e.delta != Vec2(0, 0) ? e.delta : (mousePresent_ ? e.position - mousePosition_ : Vec2(0, 0));
+            mouseDelta_ +=
+                e.delta != Vec2(0, 0) ? e.delta : (mousePresent_ ? e.position - mousePosition_ : Vec2(0, 0));
             mousePosition_ = e.position;
             mousePresent_ = true;
             break;
@@ -134,13 +139,16 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             break;
         case T::TouchDown: {
             std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == e.id; });
-            touches_.push_back({.fingerId = e.id, .phase = TouchPhase::Began, .position = e.position,
+            touches_.push_back({.fingerId = e.id,
+                                .phase = TouchPhase::Began,
+                                .position = e.position,
                                 .startPosition = e.position});
             break;
         }
         case T::TouchMove:
             for (Touch& t : touches_) {
-                if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+                if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+                    continue;
                 t.deltaPosition += e.position - t.position;
                 t.position = e.position;
                 if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
@@ -149,7 +157,8 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
         case T::TouchUp:
         case T::TouchCancel:
             for (Touch& t : touches_) {
-                if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+                if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+                    continue;
                 if (t.phase == TouchPhase::Began) {
                     deferred.push_back(e);  // a tap within one frame still shows as Began first
                 } else {
@@ -184,7 +193,8 @@ void Input::ReleaseAll(std::vector<InputEvent>& deferred) {
         if (mouse_[Idx(b)]) Apply(InputEvent::Mouse(InputEvent::Type::MouseUp, b, mousePosition_), deferred);
     for (int b = 0; b < kPadButtons; ++b)
         if (pad_[Idx(b)]) Apply(InputEvent::Pad(static_cast<GamepadButton>(b), false), deferred);
-    for (Touch& t : touches_) Apply(InputEvent::Touch(InputEvent::Type::TouchCancel, t.fingerId, t.position), deferred);
+    for (Touch& t : touches_)
+        Apply(InputEvent::Touch(InputEvent::Type::TouchCancel, t.fingerId, t.position), deferred);
     padAxes_.fill(0);
 }
 
@@ -271,24 +281,30 @@ bool Input::AnyButton(std::string_view name, F&& test) const {
 bool Input::GetButton(std::string_view name) const {
     return AnyButton(name, [&](const ButtonBinding& b) {
         return std::any_of(b.keys.begin(), b.keys.end(), [&](KeyCode k) { return GetKey(k); }) ||
-               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(), [&](int m) { return GetMouseButton(m); }) ||
-               std::any_of(b.padButtons.begin(), b.padButtons.end(), [&](GamepadButton p) { return GetPadButton(p); });
+               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(),
+                           [&](int m) { return GetMouseButton(m); }) ||
+               std::any_of(b.padButtons.begin(), b.padButtons.end(),
+                           [&](GamepadButton p) { return GetPadButton(p); });
     });
 }
 
 bool Input::GetButtonDown(std::string_view name) const {
     return AnyButton(name, [&](const ButtonBinding& b) {
         return std::any_of(b.keys.begin(), b.keys.end(), [&](KeyCode k) { return GetKeyDown(k); }) ||
-               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(), [&](int m) { return GetMouseButtonDown(m); }) ||
-               std::any_of(b.padButtons.begin(), b.padButtons.end(), [&](GamepadButton p) { return GetPadButtonDown(p); });
+               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(),
+                           [&](int m) { return GetMouseButtonDown(m); }) ||
+               std::any_of(b.padButtons.begin(), b.padButtons.end(),
+                           [&](GamepadButton p) { return GetPadButtonDown(p); });
     });
 }
 
 bool Input::GetButtonUp(std::string_view name) const {
     return AnyButton(name, [&](const ButtonBinding& b) {
         return std::any_of(b.keys.begin(), b.keys.end(), [&](KeyCode k) { return GetKeyUp(k); }) ||
-               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(), [&](int m) { return GetMouseButtonUp(m); }) ||
-               std::any_of(b.padButtons.begin(), b.padButtons.end(), [&](GamepadButton p) { return GetPadButtonUp(p); });
+               std::any_of(b.mouseButtons.begin(), b.mouseButtons.end(),
+                           [&](int m) { return GetMouseButtonUp(m); }) ||
+               std::any_of(b.padButtons.begin(), b.padButtons.end(),
+                           [&](GamepadButton p) { return GetPadButtonUp(p); });
     });
 }
 
@@ -298,9 +314,15 @@ KeyCode Input::NamedKey(std::string_view name) const {
     return KeyCode::None;
 }
 
-bool Input::GetKey(std::string_view name) const { return GetKey(NamedKey(name)); }
-bool Input::GetKeyDown(std::string_view name) const { return GetKeyDown(NamedKey(name)); }
-bool Input::GetKeyUp(std::string_view name) const { return GetKeyUp(NamedKey(name)); }
+bool Input::GetKey(std::string_view name) const {
+    return GetKey(NamedKey(name));
+}
+bool Input::GetKeyDown(std::string_view name) const {
+    return GetKeyDown(NamedKey(name));
+}
+bool Input::GetKeyUp(std::string_view name) const {
+    return GetKeyUp(NamedKey(name));
+}
 
 bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](bool b) { return b; }) ||
@@ -327,7 +349,9 @@ void Input::Play(InputScript script, bool exclusive) {
     scriptStart_ = frame_;
 }
 
-void Input::StopPlayback() { script_.reset(); }
+void Input::StopPlayback() {
+    script_.reset();
+}
 
 bool Input::playbackFinished() const {
     if (!script_) return true;

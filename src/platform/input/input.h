@@ -32,14 +32,14 @@ class Input;
 
 /// A service that produces raw events (the SDL window back end).
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     virtual void PollInput(Input& input) = 0;
 };
 
 /// A service that reacts to the frame's input right after the poll.
 class InputListener {
-public:
+  public:
     virtual ~InputListener() = default;
     /// Lower runs first (UI pointer events 0, touch controls 10).
     virtual int InputOrder() const { return 0; }
@@ -58,7 +58,7 @@ struct Touch {
 };
 
 class Input : public EngineService {
-public:
+  public:
     explicit Input(Engine& engine);
 
     /// The engine's Input service, created on first use.
@@ -140,7 +140,7 @@ public:
     /// Frames polled since this service was made.
     std::int64_t frame() const { return frame_; }
 
-private:
+  private:
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
     static constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
     static constexpr int kMouseButtons = 5;

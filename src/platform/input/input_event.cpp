@@ -26,11 +26,15 @@ constexpr std::array<std::pair<std::string_view, T>, 14> kTypes = {{
     {"focus", T::Focus},
 }};
 
-bool IsKey(T t) { return t == T::KeyDown || t == T::KeyUp; }
-bool IsPadButton(T t) { return t == T::PadButtonDown || t == T::PadButtonUp; }
+bool IsKey(T t) {
+    return t == T::KeyDown || t == T::KeyUp;
+}
+bool IsPadButton(T t) {
+    return t == T::PadButtonDown || t == T::PadButtonUp;
+}
 bool HasPosition(T t) {
-    return t == T::MouseMove || t == T::MouseDown || t == T::MouseUp || t == T::TouchDown || t == T::TouchMove ||
-           t == T::TouchUp || t == T::TouchCancel;
+    return t == T::MouseMove || t == T::MouseDown || t == T::MouseUp || t == T::TouchDown ||
+           t == T::TouchMove || t == T::TouchUp || t == T::TouchCancel;
 }
 
 float Num(const nlohmann::json& j, const char* key, float fallback = 0) {
@@ -86,7 +90,8 @@ std::optional<InputEvent> InputEventFromJson(const nlohmann::json& j, std::strin
         return std::nullopt;
     }
     if (IsKey(e.type)) {
-        const auto k = j.contains("key") && j["key"].is_string() ? KeyFromName(j["key"].get<std::string>()) : std::nullopt;
+        const auto k = j.contains("key") && j["key"].is_string() ? KeyFromName(j["key"].get<std::string>())
+                                                                 : std::nullopt;
         if (!k) {
             error = "unknown key in " + j.dump();
             return std::nullopt;
@@ -102,8 +107,9 @@ std::optional<InputEvent> InputEventFromJson(const nlohmann::json& j, std::strin
         }
         e.id = static_cast<int>(*b);
     } else if (e.type == T::PadAxis) {
-        const auto a = j.contains("axis") && j["axis"].is_string() ? GamepadAxisFromName(j["axis"].get<std::string>())
-                                                                   : std::nullopt;
+        const auto a = j.contains("axis") && j["axis"].is_string()
+                           ? GamepadAxisFromName(j["axis"].get<std::string>())
+                           : std::nullopt;
         if (!a) {
             error = "unknown gamepad axis in " + j.dump();
             return std::nullopt;

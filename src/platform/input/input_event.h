@@ -15,18 +15,18 @@ struct InputEvent {
     enum class Type {
         KeyDown,
         KeyUp,
-        MouseMove,    // position; delta is derived unless given
-        MouseDown,    // button 0 left, 1 right, 2 middle
+        MouseMove,  // position; delta is derived unless given
+        MouseDown,  // button 0 left, 1 right, 2 middle
         MouseUp,
-        MouseWheel,   // delta.y: notches, up positive
-        TouchDown,    // id, position
+        MouseWheel,  // delta.y: notches, up positive
+        TouchDown,   // id, position
         TouchMove,
         TouchUp,
         TouchCancel,
         PadButtonDown,
         PadButtonUp,
-        PadAxis,      // axis, value
-        Focus,        // value 1 gained, 0 lost (releases everything held)
+        PadAxis,  // axis, value
+        Focus,    // value 1 gained, 0 lost (releases everything held)
     };
     Type type = Type::KeyDown;
     KeyCode key = KeyCode::None;
@@ -36,13 +36,21 @@ struct InputEvent {
     Vec2 delta{0, 0};
     float value = 0;
 
-    static InputEvent Key(KeyCode k, bool down) { return {.type = down ? Type::KeyDown : Type::KeyUp, .key = k}; }
-    static InputEvent Touch(Type t, int finger, Vec2 pos) { return {.type = t, .id = finger, .position = pos}; }
-    static InputEvent Mouse(Type t, int button, Vec2 pos) { return {.type = t, .id = button, .position = pos}; }
+    static InputEvent Key(KeyCode k, bool down) {
+        return {.type = down ? Type::KeyDown : Type::KeyUp, .key = k};
+    }
+    static InputEvent Touch(Type t, int finger, Vec2 pos) {
+        return {.type = t, .id = finger, .position = pos};
+    }
+    static InputEvent Mouse(Type t, int button, Vec2 pos) {
+        return {.type = t, .id = button, .position = pos};
+    }
     static InputEvent Pad(GamepadButton b, bool down) {
         return {.type = down ? Type::PadButtonDown : Type::PadButtonUp, .id = static_cast<int>(b)};
     }
-    static InputEvent PadStick(GamepadAxis a, float v) { return {.type = Type::PadAxis, .id = static_cast<int>(a), .value = v}; }
+    static InputEvent PadStick(GamepadAxis a, float v) {
+        return {.type = Type::PadAxis, .id = static_cast<int>(a), .value = v};
+    }
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -45,14 +45,16 @@ std::optional<InputScript> InputScript::FromJsonText(const std::string& text, st
     }
     InputScript s;
     if (auto it = j.find("screen"); it != j.end()) {
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() || !(*it)[1].is_number_integer()) {
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+            !(*it)[1].is_number_integer()) {
             error = "\"screen\" must be [width, height]";
             return std::nullopt;
         }
         s.screenWidth = std::max(1, (*it)[0].get<int>());
         s.screenHeight = std::max(1, (*it)[1].get<int>());
     }
-    if (auto it = j.find("seed"); it != j.end() && it->is_number_unsigned()) s.seed = it->get<std::uint64_t>();
+    if (auto it = j.find("seed"); it != j.end() && it->is_number_unsigned())
+        s.seed = it->get<std::uint64_t>();
     if (auto it = j.find("frameTime"); it != j.end() && it->is_number() && it->get<float>() > 0)
         s.frameTime = it->get<float>();
     auto frames = j.find("frames");
@@ -61,7 +63,8 @@ std::optional<InputScript> InputScript::FromJsonText(const std::string& text, st
         return std::nullopt;
     }
     for (const auto& f : *frames) {
-        if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() || f["frame"].get<std::int64_t>() < 0) {
+        if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() ||
+            f["frame"].get<std::int64_t>() < 0) {
             error = "a frame entry without a non-negative \"frame\" number";
             return std::nullopt;
         }

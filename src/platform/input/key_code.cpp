@@ -7,14 +7,31 @@ namespace nb {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kKeyNames = {
-    "none", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
-    "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "space", "return", "escape",
-    "backspace", "tab", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "up",
-    "down", "left", "right", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+    "none",      "a",    "b",          "c",           "d",         "e",          "f",        "g",
+    "h",         "i",    "j",          "k",           "l",         "m",          "n",        "o",
+    "p",         "q",    "r",          "s",           "t",         "u",          "v",        "w",
+    "x",         "y",    "z",          "0",           "1",         "2",          "3",        "4",
+    "5",         "6",    "7",          "8",           "9",         "space",      "return",   "escape",
+    "backspace", "tab",  "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt",
+    "up",        "down", "left",       "right",       "f1",        "f2",         "f3",       "f4",
+    "f5",        "f6",   "f7",         "f8",          "f9",        "f10",        "f11",      "f12"};
 
 constexpr std::array<std::string_view, static_cast<int>(GamepadButton::Count)> kButtonNames = {
-    "a", "b", "x", "y", "back", "guide", "start", "left stick", "right stick", "left shoulder", "right shoulder",
-    "dpad up", "dpad down", "dpad left", "dpad right"};
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "left stick",
+    "right stick",
+    "left shoulder",
+    "right shoulder",
+    "dpad up",
+    "dpad down",
+    "dpad left",
+    "dpad right"};
 
 constexpr std::array<std::string_view, static_cast<int>(GamepadAxis::Count)> kAxisNames = {
     "left x", "left y", "right x", "right y", "left trigger", "right trigger"};
@@ -63,6 +80,8 @@ std::string_view GamepadAxisName(GamepadAxis a) {
     const auto i = static_cast<std::size_t>(a);
     return i < kAxisNames.size() ? kAxisNames[i] : "";
 }
-std::optional<GamepadAxis> GamepadAxisFromName(std::string_view name) { return Lookup<GamepadAxis>(kAxisNames, name); }
+std::optional<GamepadAxis> GamepadAxisFromName(std::string_view name) {
+    return Lookup<GamepadAxis>(kAxisNames, name);
+}
 
 }  // namespace nb

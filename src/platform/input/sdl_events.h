@@ -25,7 +25,7 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& e, const SdlViewpor
 
 /// Opens game controllers as they are plugged in (SDL's controller mapping) and closes them.
 class SdlGamepads {
-public:
+  public:
     SdlGamepads();
     ~SdlGamepads();
     SdlGamepads(const SdlGamepads&) = delete;
@@ -34,7 +34,7 @@ public:
     bool Handle(const SDL_Event& e);
     int count() const { return static_cast<int>(pads_.size()); }
 
-private:
+  private:
     std::vector<_SDL_GameController*> pads_;
 };
 

@@ -18,7 +18,9 @@
 
 namespace nb {
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Bitmap::Bitmap(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
@@ -33,13 +35,15 @@ Bitmap::Bitmap(int w, int h, Color fill) : width(std::max(0, w)), height(std::ma
 
 Color Bitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return Color(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
 void Bitmap::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     rgba[i] = ToByte(c.r);
     rgba[i + 1] = ToByte(c.g);
     rgba[i + 2] = ToByte(c.b);
@@ -82,7 +86,8 @@ std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file) {
     stbi_set_flip_vertically_on_load_thread(1);
     std::uint8_t* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!data) {
-        Log::Error("Render: cannot read image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+        Log::Error("Render: cannot read image " + file.string() + ": " +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "?"));
         return std::nullopt;
     }
     Bitmap img;

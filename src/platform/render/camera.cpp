@@ -19,7 +19,8 @@ Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
         const float h = orthographicSize;
         return glm::orthoLH_NO(-h * aspectRatio, h * aspectRatio, -h, h, n, f);
     }
-    return glm::perspectiveLH_NO(glm::radians(Clamp(fieldOfView, 1.0f, 179.0f)), std::max(0.01f, aspectRatio), n, f);
+    return glm::perspectiveLH_NO(glm::radians(Clamp(fieldOfView, 1.0f, 179.0f)), std::max(0.01f, aspectRatio),
+                                 n, f);
 }
 
 int Camera::pixelWidth() const {
@@ -40,7 +41,9 @@ int Camera::pixelHeight() const {
     return std::max(1, static_cast<int>(static_cast<float>(h) * rect.w + 0.5f));
 }
 
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& p) const {
     const Vec4 view = ViewMatrix() * Vec4(p, 1);
@@ -52,15 +55,19 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& p) const {
 Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
     const Vec3 v = WorldToViewportPoint(p);
     const auto* in = engine().services().Get<Input>();
-    const float sw = targetTexture.empty() ? static_cast<float>(in ? in->screenWidth() : 1280) : static_cast<float>(targetWidth);
-    const float sh = targetTexture.empty() ? static_cast<float>(in ? in->screenHeight() : 720) : static_cast<float>(targetHeight);
+    const float sw = targetTexture.empty() ? static_cast<float>(in ? in->screenWidth() : 1280)
+                                           : static_cast<float>(targetWidth);
+    const float sh = targetTexture.empty() ? static_cast<float>(in ? in->screenHeight() : 720)
+                                           : static_cast<float>(targetHeight);
     return {(rect.x + v.x * rect.z) * sw, (rect.y + v.y * rect.w) * sh, v.z};
 }
 
 std::pair<Vec3, Vec3> Camera::ScreenPointToRay(const Vec2& pixel) const {
     const auto* in = engine().services().Get<Input>();
-    const float sw = targetTexture.empty() ? static_cast<float>(in ? in->screenWidth() : 1280) : static_cast<float>(targetWidth);
-    const float sh = targetTexture.empty() ? static_cast<float>(in ? in->screenHeight() : 720) : static_cast<float>(targetHeight);
+    const float sw = targetTexture.empty() ? static_cast<float>(in ? in->screenWidth() : 1280)
+                                           : static_cast<float>(targetWidth);
+    const float sh = targetTexture.empty() ? static_cast<float>(in ? in->screenHeight() : 720)
+                                           : static_cast<float>(targetHeight);
     const float nx = ((pixel.x / sw - rect.x) / std::max(1e-6f, rect.z)) * 2 - 1;
     const float ny = ((pixel.y / sh - rect.y) / std::max(1e-6f, rect.w)) * 2 - 1;
     const Mat4 inv = glm::inverse(ProjectionMatrix(aspect()) * ViewMatrix());

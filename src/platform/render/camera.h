@@ -11,7 +11,7 @@ namespace nb {
 class Camera : public Component {
     NB_COMPONENT(Camera)
 
-public:
+  public:
     enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
     /// Vertical field of view in degrees.

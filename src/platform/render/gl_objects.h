@@ -11,7 +11,7 @@ namespace nb::gl {
 
 template <void (*Delete)(GLuint)>
 class Name {
-public:
+  public:
     Name() = default;
     explicit Name(GLuint id) : id_(id) {}
     ~Name() { Reset(); }
@@ -32,16 +32,28 @@ public:
         id_ = 0;
     }
 
-private:
+  private:
     GLuint id_ = 0;
 };
 
-inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-inline void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
-inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+inline void DeleteBuffer(GLuint id) {
+    glDeleteBuffers(1, &id);
+}
+inline void DeleteVertexArray(GLuint id) {
+    glDeleteVertexArrays(1, &id);
+}
+inline void DeleteTexture(GLuint id) {
+    glDeleteTextures(1, &id);
+}
+inline void DeleteFramebuffer(GLuint id) {
+    glDeleteFramebuffers(1, &id);
+}
+inline void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
+inline void DeleteProgram(GLuint id) {
+    glDeleteProgram(id);
+}
 
 using Buffer = Name<DeleteBuffer>;
 using VertexArray = Name<DeleteVertexArray>;
@@ -49,15 +61,35 @@ using Texture = Name<DeleteTexture>;
 using Framebuffer = Name<DeleteFramebuffer>;
 using Renderbuffer = Name<DeleteRenderbuffer>;
 
-inline GLuint NewBuffer() { GLuint id = 0; glGenBuffers(1, &id); return id; }
-inline GLuint NewVertexArray() { GLuint id = 0; glGenVertexArrays(1, &id); return id; }
-inline GLuint NewTexture() { GLuint id = 0; glGenTextures(1, &id); return id; }
-inline GLuint NewFramebuffer() { GLuint id = 0; glGenFramebuffers(1, &id); return id; }
-inline GLuint NewRenderbuffer() { GLuint id = 0; glGenRenderbuffers(1, &id); return id; }
+inline GLuint NewBuffer() {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    return id;
+}
+inline GLuint NewVertexArray() {
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    return id;
+}
+inline GLuint NewTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return id;
+}
+inline GLuint NewFramebuffer() {
+    GLuint id = 0;
+    glGenFramebuffers(1, &id);
+    return id;
+}
+inline GLuint NewRenderbuffer() {
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    return id;
+}
 
 /// A linked program with cached uniform locations.
 class Program {
-public:
+  public:
     Program() = default;
     /// Compiles and links; on failure `error` says why and the program is empty.
     bool Build(const std::string& header, const char* vs, const char* fs, std::string& error);
@@ -66,7 +98,7 @@ public:
     GLint Loc(const char* name);
     void Use() const { glUseProgram(id_.get()); }
 
-private:
+  private:
     Name<DeleteProgram> id_;
     std::unordered_map<std::string, GLint> locs_;
 };

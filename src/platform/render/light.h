@@ -8,7 +8,7 @@ namespace nb {
 class Light : public Component {
     NB_COMPONENT(Light)
 
-public:
+  public:
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1;
     bool shadows = true;

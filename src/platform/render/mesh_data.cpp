@@ -16,7 +16,9 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-std::uint32_t U(std::size_t i) { return static_cast<std::uint32_t>(i); }
+std::uint32_t U(std::size_t i) {
+    return static_cast<std::uint32_t>(i);
+}
 
 void AddVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
     m.positions.push_back(p);
@@ -30,8 +32,8 @@ void AddQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std
 
 MeshData Box() {
     MeshData m;
-    const std::array<Vec3, 6> normals = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
-                                         Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+    const std::array<Vec3, 6> normals = {Vec3(1, 0, 0),  Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                         Vec3(0, -1, 0), Vec3(0, 0, 1),  Vec3(0, 0, -1)};
     for (const Vec3& n : normals) {
         // Two axes spanning the face.
         const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3(1, 0, 0) : glm::normalize(glm::cross(Vec3(0, 1, 0), n));
@@ -83,7 +85,8 @@ MeshData Capsule() {
     std::vector<std::pair<float, float>> rings;
     const int half = 8;
     for (int i = 0; i <= half; ++i) rings.emplace_back(0.5f * kPi * static_cast<float>(i) / half, 0.5f);
-    for (int i = 0; i <= half; ++i) rings.emplace_back(0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / half, -0.5f);
+    for (int i = 0; i <= half; ++i)
+        rings.emplace_back(0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / half, -0.5f);
     return Lathe(24, rings, 0.5f);
 }
 
@@ -95,7 +98,9 @@ void Disc(MeshData& m, float y, float radius, Vec3 normal, int segments) {
         AddVertex(m, {std::cos(phi) * radius, y, std::sin(phi) * radius}, normal,
                   {0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi)});
     }
-    for (int s = 0; s < segments; ++s) m.indices.insert(m.indices.end(), {centre, centre + 1 + U(std::size_t(s)), centre + 2 + U(std::size_t(s))});
+    for (int s = 0; s < segments; ++s)
+        m.indices.insert(m.indices.end(),
+                         {centre, centre + 1 + U(std::size_t(s)), centre + 2 + U(std::size_t(s))});
 }
 
 MeshData Cylinder() {
@@ -125,10 +130,14 @@ MeshData Cone() {
         const float p0 = 2 * kPi * static_cast<float>(s) / seg;
         const float p1 = 2 * kPi * static_cast<float>(s + 1) / seg;
         const float pm = 0.5f * (p0 + p1);
-        const auto normalAt = [&](float phi) { return glm::normalize(Vec3(std::cos(phi), slope, std::sin(phi))); };
+        const auto normalAt = [&](float phi) {
+            return glm::normalize(Vec3(std::cos(phi), slope, std::sin(phi)));
+        };
         const auto base = U(m.positions.size());
-        AddVertex(m, {std::cos(p0) * 0.5f, -0.5f, std::sin(p0) * 0.5f}, normalAt(p0), {static_cast<float>(s) / seg, 0});
-        AddVertex(m, {std::cos(p1) * 0.5f, -0.5f, std::sin(p1) * 0.5f}, normalAt(p1), {static_cast<float>(s + 1) / seg, 0});
+        AddVertex(m, {std::cos(p0) * 0.5f, -0.5f, std::sin(p0) * 0.5f}, normalAt(p0),
+                  {static_cast<float>(s) / seg, 0});
+        AddVertex(m, {std::cos(p1) * 0.5f, -0.5f, std::sin(p1) * 0.5f}, normalAt(p1),
+                  {static_cast<float>(s + 1) / seg, 0});
         AddVertex(m, {0, 0.5f, 0}, normalAt(pm), {(static_cast<float>(s) + 0.5f) / seg, 1});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
@@ -171,7 +180,8 @@ bool ReadVec3List(const nlohmann::json& j, std::vector<Vec3>& out) {
     if (!j.is_array()) return false;
     if (!j.empty() && j[0].is_array()) {
         for (const auto& v : j) {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return false;
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+                return false;
             out.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
         }
         return true;
@@ -255,14 +265,29 @@ void MeshData::ComputeBounds() {
 MeshData MakePrimitive(PrimitiveType type) {
     MeshData m;
     switch (type) {
-        case PrimitiveType::None: return m;
-        case PrimitiveType::Box: m = Box(); break;
-        case PrimitiveType::Sphere: m = Sphere(); break;
-        case PrimitiveType::Capsule: m = Capsule(); break;
-        case PrimitiveType::Cylinder: m = Cylinder(); break;
-        case PrimitiveType::Plane: m = Plane(); break;
-        case PrimitiveType::Cone: m = Cone(); break;
-        case PrimitiveType::Quad: m = Quad(); break;
+        case PrimitiveType::None:
+            return m;
+        case PrimitiveType::Box:
+            m = Box();
+            break;
+        case PrimitiveType::Sphere:
+            m = Sphere();
+            break;
+        case PrimitiveType::Capsule:
+            m = Capsule();
+            break;
+        case PrimitiveType::Cylinder:
+            m = Cylinder();
+            break;
+        case PrimitiveType::Plane:
+            m = Plane();
+            break;
+        case PrimitiveType::Cone:
+            m = Cone();
+            break;
+        case PrimitiveType::Quad:
+            m = Quad();
+            break;
     }
     m.OrientTriangles();
     m.ComputeBounds();
@@ -343,15 +368,18 @@ std::optional<MeshData> MeshFromJson(const nlohmann::json& j, std::string& error
                                   ? PrimitiveFromName(p["primitive"].get<std::string>())
                                   : std::nullopt;
             if (!type) {
-                error = "a part needs a known \"primitive\" (box, sphere, capsule, cylinder, plane, cone, quad)";
+                error =
+                    "a part needs a known \"primitive\" (box, sphere, capsule, cylinder, plane, cone, quad)";
                 return std::nullopt;
             }
             Vec3 pos(0), rot(0), scale(1);
-            if (!ReadVec3(p, "position", pos) || !ReadVec3(p, "rotation", rot) || !ReadVec3(p, "scale", scale)) {
+            if (!ReadVec3(p, "position", pos) || !ReadVec3(p, "rotation", rot) ||
+                !ReadVec3(p, "scale", scale)) {
                 error = "a part's position, rotation and scale must be [x, y, z]";
                 return std::nullopt;
             }
-            const Mat4 t = glm::translate(Mat4(1), pos) * glm::mat4_cast(Euler(rot)) * glm::scale(Mat4(1), scale);
+            const Mat4 t =
+                glm::translate(Mat4(1), pos) * glm::mat4_cast(Euler(rot)) * glm::scale(Mat4(1), scale);
             m.Append(MakePrimitive(*type), t);
         }
     }

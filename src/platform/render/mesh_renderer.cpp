@@ -5,9 +5,10 @@
 namespace nb {
 
 std::vector<std::pair<std::string_view, PrimitiveType>> EnumNames<PrimitiveType>::Get() {
-    return {{"None", PrimitiveType::None},         {"Box", PrimitiveType::Box},     {"Cube", PrimitiveType::Box},
-            {"Sphere", PrimitiveType::Sphere},     {"Capsule", PrimitiveType::Capsule},
-            {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane}, {"Cone", PrimitiveType::Cone},
+    return {{"None", PrimitiveType::None},       {"Box", PrimitiveType::Box},
+            {"Cube", PrimitiveType::Box},        {"Sphere", PrimitiveType::Sphere},
+            {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
+            {"Plane", PrimitiveType::Plane},     {"Cone", PrimitiveType::Cone},
             {"Quad", PrimitiveType::Quad}};
 }
 
@@ -15,7 +16,8 @@ const MeshData& PrimitiveMesh(PrimitiveType type) {
     // Immutable after first use: built once, shared read-only by every renderer.
     static const std::array<MeshData, 8> meshes = [] {
         std::array<MeshData, 8> m;
-        for (int i = 0; i < 8; ++i) m[static_cast<std::size_t>(i)] = MakePrimitive(static_cast<PrimitiveType>(i));
+        for (int i = 0; i < 8; ++i)
+            m[static_cast<std::size_t>(i)] = MakePrimitive(static_cast<PrimitiveType>(i));
         return m;
     }();
     return meshes[static_cast<std::size_t>(type)];

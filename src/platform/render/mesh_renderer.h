@@ -16,7 +16,7 @@ struct EnumNames<PrimitiveType> {
 class MeshRenderer : public Component {
     NB_COMPONENT(MeshRenderer)
 
-public:
+  public:
     PrimitiveType primitive = PrimitiveType::Box;
     Asset<MeshData> mesh;
     Material material;

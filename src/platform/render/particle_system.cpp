@@ -66,7 +66,9 @@ void ParticleSystem::Play() {
     Emit(burstCount);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 float ParticleSystem::Rand01() {
     rng_ ^= rng_ << 13;
@@ -87,15 +89,18 @@ void ParticleSystem::Emit(int count) {
         const float phi = 2.0f * std::numbers::pi_v<float> * Rand01();
         const Vec3 dir = rot * Vec3(sinA * std::cos(phi), sinA * std::sin(phi), cosA);
         const float k = 1.0f - randomness * Rand01();
-        particles_.push_back({.position = origin,
-                              .velocity = dir * startSpeed * k,
-                              .age = 0,
-                              .lifetime = std::max(0.01f, startLifetime * (1.0f - randomness * 0.5f * Rand01())),
-                              .size = startSize * (1.0f - randomness * 0.5f * Rand01())});
+        particles_.push_back(
+            {.position = origin,
+             .velocity = dir * startSpeed * k,
+             .age = 0,
+             .lifetime = std::max(0.01f, startLifetime * (1.0f - randomness * 0.5f * Rand01())),
+             .size = startSize * (1.0f - randomness * 0.5f * Rand01())});
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time().deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Time().deltaTime);
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;

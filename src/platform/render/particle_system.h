@@ -13,7 +13,7 @@ namespace nb {
 class ParticleSystem : public Component {
     NB_COMPONENT(ParticleSystem)
 
-public:
+  public:
     enum class Preset { Custom, Blood, Sparks, Dust };
     struct Particle {
         Vec3 position;
@@ -67,7 +67,7 @@ public:
 
     static void Describe(TypeBuilder<ParticleSystem>& t);
 
-private:
+  private:
     void ApplyPreset();
     void Emit(int count);
     float Rand01();

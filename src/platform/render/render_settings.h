@@ -26,7 +26,7 @@ struct RenderLook {
 class RenderSettings : public Component {
     NB_COMPONENT(RenderSettings)
 
-public:
+  public:
     Color skyTop = RenderLook{}.skyTop;
     Color skyHorizon = RenderLook{}.skyHorizon;
     Color skyBottom = RenderLook{}.skyBottom;
@@ -39,7 +39,8 @@ public:
     float shadowDistance = RenderLook{}.shadowDistance;
 
     RenderLook Look() const {
-        return {skyTop, skyHorizon, skyBottom, ambientSky, ambientGround, rimStrength, fog, fogStart, fogEnd, shadowDistance};
+        return {skyTop,      skyHorizon, skyBottom, ambientSky, ambientGround,
+                rimStrength, fog,        fogStart,  fogEnd,     shadowDistance};
     }
 
     static void Describe(TypeBuilder<RenderSettings>& t) {

@@ -173,9 +173,11 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kSizeofColorVertex, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kSizeofColorVertex, reinterpret_cast<void*>(sizeof(float) * 3));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kSizeofColorVertex,
+                          reinterpret_cast<void*>(sizeof(float) * 3));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kSizeofColorVertex, reinterpret_cast<void*>(sizeof(float) * 7));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kSizeofColorVertex,
+                          reinterpret_cast<void*>(sizeof(float) * 7));
 
     spriteVao = gl::VertexArray(gl::NewVertexArray());
     spriteVbo = gl::Buffer(gl::NewBuffer());
@@ -200,7 +202,8 @@ bool Renderer::Impl::Init() {
     const int s = std::max(256, desc.shadowMapSize);
     shadowDepth = gl::Texture(gl::NewTexture());
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -265,7 +268,8 @@ GpuMesh& Renderer::Impl::Mesh(const MeshData& m) {
     g.ebo = gl::Buffer(gl::NewBuffer());
     glBindVertexArray(g.vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
@@ -329,15 +333,18 @@ void Renderer::Impl::Gather(Gathered& g) {
                 } else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) {
                     g.trails.push_back(t);
                 } else if (auto* l = dynamic_cast<Light*>(comp)) {
-                    if (!g.light) g.light = l;
-                    else ++g.extraLights;
+                    if (!g.light)
+                        g.light = l;
+                    else
+                        ++g.extraLights;
                 } else if (auto* s = dynamic_cast<RenderSettings*>(comp)) {
                     if (!g.settings) g.settings = s;
                 }
             }
         }
     }
-    std::stable_sort(g.cameras.begin(), g.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(g.cameras.begin(), g.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void Renderer::Impl::Frame() {
@@ -348,7 +355,8 @@ void Renderer::Impl::Frame() {
     Gather(g);
     if (g.extraLights > 0 && !warnedLights) {
         warnedLights = true;
-        Log::Warning("Render: only one directional light is used; " + std::to_string(g.extraLights) + " more ignored");
+        Log::Warning("Render: only one directional light is used; " + std::to_string(g.extraLights) +
+                     " more ignored");
     }
     std::vector<DrawItem> items;
     items.reserve(g.meshes.size());
@@ -360,7 +368,8 @@ void Renderer::Impl::Frame() {
         const Vec3 s = t.lossyScale();
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         items.push_back({&m->material, m->castShadows, m->receiveShadows, mesh, model,
-                         Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale, m->gameObject().layer()});
+                         Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale,
+                         m->gameObject().layer()});
     }
     // A bone's body is a unit primitive placed, turned and sized in the bone's own space. The
     // unit capsule and cylinder are 2 tall, hence the halved height.
@@ -370,10 +379,20 @@ void Renderer::Impl::Frame() {
         PrimitiveType type = PrimitiveType::Box;
         Vec3 scale = b.size;
         switch (b.shape) {
-            case PrimitiveShape::Box: break;
-            case PrimitiveShape::Sphere: type = PrimitiveType::Sphere; scale = Vec3(b.size.x); break;
-            case PrimitiveShape::Capsule: type = PrimitiveType::Capsule; scale = {b.size.x, b.size.y * 0.5f, b.size.x}; break;
-            case PrimitiveShape::Cylinder: type = PrimitiveType::Cylinder; scale = {b.size.x, b.size.y * 0.5f, b.size.x}; break;
+            case PrimitiveShape::Box:
+                break;
+            case PrimitiveShape::Sphere:
+                type = PrimitiveType::Sphere;
+                scale = Vec3(b.size.x);
+                break;
+            case PrimitiveShape::Capsule:
+                type = PrimitiveType::Capsule;
+                scale = {b.size.x, b.size.y * 0.5f, b.size.x};
+                break;
+            case PrimitiveShape::Cylinder:
+                type = PrimitiveType::Cylinder;
+                scale = {b.size.x, b.size.y * 0.5f, b.size.x};
+                break;
         }
         boneMaterials[i] = Material{};
         boneMaterials[i].color = b.color;
@@ -382,8 +401,9 @@ void Renderer::Impl::Frame() {
                            glm::mat4_cast(b.rotation) * glm::scale(Mat4(1), scale);
         const Vec3 ws = b.transform().lossyScale() * scale;
         const float maxScale = std::max({std::fabs(ws.x), std::fabs(ws.y), std::fabs(ws.z)});
-        items.push_back({&boneMaterials[i], true, true, mesh, model, Vec3(model * Vec4(mesh->boundsCenter, 1)),
-                         mesh->boundsRadius * maxScale, b.gameObject().layer()});
+        items.push_back({&boneMaterials[i], true, true, mesh, model,
+                         Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale,
+                         b.gameObject().layer()});
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo.get());
@@ -398,7 +418,8 @@ void Renderer::Impl::Frame() {
     const double now = engine.clock().unscaledTime;
     std::erase_if(lines, [&](const DebugLine& l) { return l.until <= now; });
 
-    for (const auto& file : pendingCaptures) SavePng(Read(frame.fbo.get(), 0, 0, frame.width, frame.height), file);
+    for (const auto& file : pendingCaptures)
+        SavePng(Read(frame.fbo.get(), 0, 0, frame.width, frame.height), file);
     pendingCaptures.clear();
 
     if (!window.headless()) {
@@ -433,7 +454,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     const Vec3 camPos = cam.transform().position();
 
     const RenderLook rs = g.settings ? g.settings->Look() : RenderLook{};
-    const Vec3 lightDir = g.light ? SafeNormalize(g.light->transform().forward()) : SafeNormalize(Vec3(0.4f, -1, 0.3f));
+    const Vec3 lightDir =
+        g.light ? SafeNormalize(g.light->transform().forward()) : SafeNormalize(Vec3(0.4f, -1, 0.3f));
     const Vec3 lightColor = g.light ? Vec3(g.light->color) * g.light->intensity : Vec3(0);
 
     // --- shadow map around this camera's view (screen cameras only) ---
@@ -472,8 +494,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         lc.x = std::floor(lc.x / texelWorld) * texelWorld;
         lc.y = std::floor(lc.y / texelWorld) * texelWorld;
         const float back = radius + 40;
-        const Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - back,
-                                               lc.z + radius);
+        const Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                               lc.z - back, lc.z + radius);
         lightViewProj = lightProj * lightView;
         const auto lightPlanes = FrustumPlanes(lightViewProj);
 
@@ -492,7 +514,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glUniformMatrix4fv(shadow.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (const DrawItem& it : items) {
             if (!it.castShadows || it.material->unlit || it.material->color.a < 0.5f) continue;
-            if (!cam.cullingMask.Contains(it.layer) || !SphereVisible(lightPlanes, it.centre, it.radius)) continue;
+            if (!cam.cullingMask.Contains(it.layer) || !SphereVisible(lightPlanes, it.centre, it.radius))
+                continue;
             GpuMesh& gm = Mesh(*it.mesh);
             glUniformMatrix4fv(shadow.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(gm.vao.get());
@@ -613,16 +636,19 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         const auto& pts = t->points();
         if (pts.size() < 2) continue;
         const auto side = [&](std::size_t i) {
-            const Vec3 prev = pts[i == 0 ? 0 : i - 1].position, next = pts[std::min(pts.size() - 1, i + 1)].position;
+            const Vec3 prev = pts[i == 0 ? 0 : i - 1].position,
+                       next = pts[std::min(pts.size() - 1, i + 1)].position;
             const Vec3 s = SafeNormalize(glm::cross(next - prev, camPos - pts[i].position));
             const float a = t->AgeFraction(pts[i]);
-            return std::make_pair(s * Lerp(t->startWidth, t->endWidth, a) * 0.5f, glm::mix(t->startColor, t->endColor, a));
+            return std::make_pair(s * Lerp(t->startWidth, t->endWidth, a) * 0.5f,
+                                  glm::mix(t->startColor, t->endColor, a));
         };
         for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
             const auto [s0, c0] = side(i);
             const auto [s1, c1] = side(i + 1);
             const Vec3 p0 = pts[i].position, p1 = pts[i + 1].position;
-            const ColorVertex a{p0 - s0, c0, {0, 0}}, b{p0 + s0, c0, {0, 1}}, c{p1 + s1, c1, {1, 1}}, d{p1 - s1, c1, {1, 0}};
+            const ColorVertex a{p0 - s0, c0, {0, 0}}, b{p0 + s0, c0, {0, 1}}, c{p1 + s1, c1, {1, 1}},
+                d{p1 - s1, c1, {1, 0}};
             scratch.insert(scratch.end(), {a, b, c, a, c, d});
         }
     }
@@ -660,7 +686,8 @@ void Renderer::Impl::DrawColorVertices(const std::vector<ColorVertex>& v, GLenum
     glUniform1i(color.Loc("uShape"), shape);
     glBindVertexArray(dynVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ColorVertex)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ColorVertex)), v.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(v.size()));
     ++stats.drawCalls;
 }
@@ -671,7 +698,8 @@ void Renderer::Impl::DrawOverlay() {
     for (const auto& [type, svc] : items)
         if (auto* d = dynamic_cast<OverlayDrawer*>(svc.get())) drawers.emplace_back(d->OverlayOrder(), d);
     if (drawers.empty()) return;
-    std::stable_sort(drawers.begin(), drawers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(drawers.begin(), drawers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     batch.Clear();
     for (auto& [order, d] : drawers) d->DrawOverlay(batch, frame.width, frame.height);
     if (batch.vertices().empty()) return;
@@ -727,9 +755,13 @@ Renderer::~Renderer() {
     if (impl_->window.ok()) impl_->window.MakeCurrent();
 }
 
-Renderer* Renderer::Of(Engine& engine) { return engine.services().Get<Renderer>(); }
+Renderer* Renderer::Of(Engine& engine) {
+    return engine.services().Get<Renderer>();
+}
 
-bool Renderer::ok() const { return impl_->ok; }
+bool Renderer::ok() const {
+    return impl_->ok;
+}
 
 void Renderer::Render() {
     if (impl_->ok) impl_->Frame();
@@ -740,11 +772,21 @@ void Renderer::DrawLine(const Vec3& a, const Vec3& b, const Color& color, float 
     impl_->lines.push_back({a, b, color, now + std::max(0.0, static_cast<double>(duration)) + 1e-9});
 }
 
-void Renderer::SetShadowsEnabled(bool on) { impl_->shadowsOn = on; }
-bool Renderer::shadowsEnabled() const { return impl_->shadowsOn; }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
-int Renderer::width() const { return impl_->frame.width; }
-int Renderer::height() const { return impl_->frame.height; }
+void Renderer::SetShadowsEnabled(bool on) {
+    impl_->shadowsOn = on;
+}
+bool Renderer::shadowsEnabled() const {
+    return impl_->shadowsOn;
+}
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+int Renderer::width() const {
+    return impl_->frame.width;
+}
+int Renderer::height() const {
+    return impl_->frame.height;
+}
 
 Bitmap Renderer::ReadFrame() const {
     if (!impl_->ok) return {};
@@ -759,7 +801,9 @@ Bitmap Renderer::ReadRenderTexture(const std::string& name) const {
     return impl_->Read(it->second.fbo.get(), 0, 0, it->second.width, it->second.height);
 }
 
-bool Renderer::HasRenderTexture(const std::string& name) const { return impl_->renderTextures.contains(name); }
+bool Renderer::HasRenderTexture(const std::string& name) const {
+    return impl_->renderTextures.contains(name);
+}
 
 Bitmap Renderer::ReadCamera(const Camera& camera) const {
     if (!camera.targetTexture.empty()) return ReadRenderTexture(camera.targetTexture);
@@ -782,6 +826,8 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
     return SavePng(img, file);
 }
 
-void Renderer::CaptureNextFrame(const std::filesystem::path& file) { impl_->pendingCaptures.push_back(file); }
+void Renderer::CaptureNextFrame(const std::filesystem::path& file) {
+    impl_->pendingCaptures.push_back(file);
+}
 
 }  // namespace nb

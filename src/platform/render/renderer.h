@@ -38,7 +38,7 @@ struct RenderStats {
 };
 
 class Renderer : public EngineService {
-public:
+  public:
     Renderer(Engine& engine, Window& window, RendererDesc desc = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -74,7 +74,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -21,11 +21,13 @@ struct SpriteVertex {
 struct SpriteTexture {
     std::shared_ptr<const Texture> texture;
     std::string renderTexture;
-    bool operator==(const SpriteTexture& o) const { return texture == o.texture && renderTexture == o.renderTexture; }
+    bool operator==(const SpriteTexture& o) const {
+        return texture == o.texture && renderTexture == o.renderTexture;
+    }
 };
 
 class SpriteBatch {
-public:
+  public:
     struct Run {
         SpriteTexture texture;
         std::size_t first;
@@ -33,9 +35,11 @@ public:
     };
 
     /// Corners in order bottom-left, bottom-right, top-right, top-left; uv = (u0, v0, u1, v1).
-    void Quad(const std::array<Vec2, 4>& corners, const Vec4& uv, const Color& color, const SpriteTexture& tex = {});
+    void Quad(const std::array<Vec2, 4>& corners, const Vec4& uv, const Color& color,
+              const SpriteTexture& tex = {});
     /// An axis-aligned rectangle.
-    void Rect(const Vec4& xywh, const Color& color, const SpriteTexture& tex = {}, const Vec4& uv = {0, 0, 1, 1});
+    void Rect(const Vec4& xywh, const Color& color, const SpriteTexture& tex = {},
+              const Vec4& uv = {0, 0, 1, 1});
     /// Triangles (three vertices each).
     void Triangles(const std::vector<SpriteVertex>& verts, const SpriteTexture& tex = {});
     /// A filled disc or ring (inner radius > 0), for stick and button widgets.
@@ -48,7 +52,7 @@ public:
         runs_.clear();
     }
 
-private:
+  private:
     void Begin(const SpriteTexture& tex);
     std::vector<SpriteVertex> vertices_;
     std::vector<Run> runs_;
@@ -56,7 +60,7 @@ private:
 
 /// A service that draws over the 3D view (the UI). Lower order draws first.
 class OverlayDrawer {
-public:
+  public:
     virtual ~OverlayDrawer() = default;
     virtual int OverlayOrder() const { return 0; }
     virtual void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) = 0;

@@ -10,7 +10,7 @@ namespace nb {
 class TrailRenderer : public Component {
     NB_COMPONENT(TrailRenderer)
 
-public:
+  public:
     struct Point {
         Vec3 position;
         double time;
@@ -45,7 +45,7 @@ public:
             .Method("Clear", &TrailRenderer::Clear);
     }
 
-private:
+  private:
     std::vector<Point> points_;
     double now_ = 0;
 };

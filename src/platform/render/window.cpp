@@ -121,7 +121,9 @@ void Window::BeginFrame() {
     if (!engine_.services().Get<Input>()) Pump(nullptr);
 }
 
-void Window::PollInput(Input& input) { Pump(&input); }
+void Window::PollInput(Input& input) {
+    Pump(&input);
+}
 
 void Window::Pump(Input* input) {
     if (!sdlVideo_) return;
@@ -143,23 +145,31 @@ void Window::Pump(Input* input) {
                 continue;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_.SetApplicationPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine_.SetApplicationPaused(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(input); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine_.SetApplicationPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        engine_.SetApplicationPaused(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateSize(input);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (input) input->Feed({.type = InputEvent::Type::Focus, .value = 0});
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (input) input->Feed({.type = InputEvent::Type::Focus, .value = 1});
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 continue;
             default:
                 break;
         }
         if (pads_ && pads_->Handle(e)) continue;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) SetFullscreen(!fullscreen_);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+            SetFullscreen(!fullscreen_);
         if (!input) continue;
         const SdlViewport view{windowWidth_, windowHeight_, pixelWidth_, pixelHeight_};
         if (auto ev = TranslateSdlEvent(e, view)) input->Feed(*ev);

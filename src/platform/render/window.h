@@ -31,7 +31,7 @@ struct WindowDesc {
 };
 
 class Window : public EngineService, public InputSource {
-public:
+  public:
     Window(Engine& engine, WindowDesc desc);
     ~Window() override;
     Window(const Window&) = delete;
@@ -61,7 +61,7 @@ public:
     /// Without an Input service, events are still pumped so quit and resize work.
     void BeginFrame() override;
 
-private:
+  private:
     void Pump(Input* input);
     void UpdateSize(Input* input);
 

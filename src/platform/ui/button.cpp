@@ -15,7 +15,9 @@ Graphic* Button::TargetGraphic() const {
     return GetComponent<Graphic>();
 }
 
-Image* Button::image() const { return dynamic_cast<Image*>(TargetGraphic()); }
+Image* Button::image() const {
+    return dynamic_cast<Image*>(TargetGraphic());
+}
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
@@ -33,7 +35,8 @@ void Button::Click() {
 }
 
 void Button::RefreshLook() {
-    if (Graphic* g = TargetGraphic()) g->SetTint(!interactable ? disabledColor : pressed() ? pressedColor : normalColor);
+    if (Graphic* g = TargetGraphic())
+        g->SetTint(!interactable ? disabledColor : pressed() ? pressedColor : normalColor);
 }
 
 }  // namespace nb

@@ -16,7 +16,7 @@ class Image;
 class Button : public Component, public PointerHandler {
     NB_COMPONENT(Button)
 
-public:
+  public:
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
@@ -54,7 +54,7 @@ public:
             .Method("Click", &Button::Click);
     }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
     int pressCount_ = 0;
 };

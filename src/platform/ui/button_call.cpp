@@ -5,12 +5,18 @@
 namespace nb {
 
 void FieldTraits<CallArgument>::Read(const nlohmann::json& v, CallArgument& out, ReadContext& ctx) {
-    if (v.is_null()) out.value = std::monostate{};
-    else if (v.is_boolean()) out.value = v.get<bool>() ? 1 : 0;
-    else if (v.is_number_integer()) out.value = v.get<int>();
-    else if (v.is_number()) out.value = v.get<float>();
-    else if (v.is_string()) out.value = v.get<std::string>();
-    else ctx.Fail("an argument must be null, a number, true/false or a string");
+    if (v.is_null())
+        out.value = std::monostate{};
+    else if (v.is_boolean())
+        out.value = v.get<bool>() ? 1 : 0;
+    else if (v.is_number_integer())
+        out.value = v.get<int>();
+    else if (v.is_number())
+        out.value = v.get<float>();
+    else if (v.is_string())
+        out.value = v.get<std::string>();
+    else
+        ctx.Fail("an argument must be null, a number, true/false or a string");
 }
 
 bool ButtonCall::Invoke(const std::string& from) const {

@@ -10,7 +10,7 @@ namespace nb {
 class Canvas : public Component {
     NB_COMPONENT(Canvas)
 
-public:
+  public:
     Vec2 referenceResolution{1280, 720};
     /// 0 matches the width, 1 the height, in between a logarithmic blend.
     float matchWidthOrHeight = 0.5f;
@@ -34,7 +34,7 @@ public:
             .Field("sortingOrder", &Canvas::sortingOrder);
     }
 
-private:
+  private:
     float scale_ = 1;
     Vec2 size_{1280, 720};
 };

@@ -15,16 +15,22 @@ namespace {
 constexpr char32_t kFirst = 32;
 constexpr char32_t kLast = 255;
 constexpr int kCount = static_cast<int>(kLast - kFirst + 1);
-char32_t Covered(char32_t c) { return c >= kFirst && c <= kLast ? c : U'?'; }
+char32_t Covered(char32_t c) {
+    return c >= kFirst && c <= kLast ? c : U'?';
+}
 }  // namespace
 
 struct Font::Info {
     stbtt_fontinfo font;
 };
 
-const Glyph& GlyphAtlas::Get(char32_t c) const { return glyphs[static_cast<std::size_t>(Covered(c) - kFirst)]; }
+const Glyph& GlyphAtlas::Get(char32_t c) const {
+    return glyphs[static_cast<std::size_t>(Covered(c) - kFirst)];
+}
 
-std::filesystem::path DefaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+std::filesystem::path DefaultFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -46,7 +52,9 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file) {
 
 Font::~Font() = default;
 
-float Font::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info_->font, size); }
+float Font::Scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&info_->font, size);
+}
 
 float Font::Advance(char32_t c, float size) const {
     int adv = 0, lsb = 0;
@@ -74,16 +82,19 @@ const GlyphAtlas& Font::Atlas(int pixelSize) const {
     std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(kCount));
     stbtt_pack_context pc;
     stbtt_PackBegin(&pc, alpha.data(), dim, dim, 0, 1, nullptr);
-    stbtt_PackFontRange(&pc, data_.data(), 0, STBTT_POINT_SIZE(static_cast<float>(pixelSize)), static_cast<int>(kFirst),
-                        kCount, packed.data());
+    stbtt_PackFontRange(&pc, data_.data(), 0, STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
+                        static_cast<int>(kFirst), kCount, packed.data());
     stbtt_PackEnd(&pc);
     auto tex = std::make_shared<Texture>();
     tex->image = Bitmap(dim, dim, {1, 1, 1, 0});
     // The packer writes rows top first; our pictures run bottom first.
     for (int y = 0; y < dim; ++y)
         for (int x = 0; x < dim; ++x)
-            tex->image.rgba[(static_cast<std::size_t>(dim - 1 - y) * static_cast<std::size_t>(dim) + static_cast<std::size_t>(x)) * 4 + 3] =
-                alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(dim) + static_cast<std::size_t>(x)];
+            tex->image.rgba[(static_cast<std::size_t>(dim - 1 - y) * static_cast<std::size_t>(dim) +
+                             static_cast<std::size_t>(x)) *
+                                4 +
+                            3] = alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(dim) +
+                                       static_cast<std::size_t>(x)];
     tex->linear = true;
     tex->mipmaps = false;
     const float inv = 1.0f / static_cast<float>(dim);
@@ -91,8 +102,8 @@ const GlyphAtlas& Font::Atlas(int pixelSize) const {
     for (int i = 0; i < kCount; ++i) {
         const auto& p = packed[static_cast<std::size_t>(i)];
         Glyph& g = atlas->glyphs[static_cast<std::size_t>(i)];
-        g.uv = {static_cast<float>(p.x0) * inv, 1.0f - static_cast<float>(p.y1) * inv, static_cast<float>(p.x1) * inv,
-                1.0f - static_cast<float>(p.y0) * inv};
+        g.uv = {static_cast<float>(p.x0) * inv, 1.0f - static_cast<float>(p.y1) * inv,
+                static_cast<float>(p.x1) * inv, 1.0f - static_cast<float>(p.y0) * inv};
         g.quad = {p.xoff, -p.yoff2, p.xoff2, -p.yoff};
         g.advance = p.xadvance;
     }
@@ -101,6 +112,8 @@ const GlyphAtlas& Font::Atlas(int pixelSize) const {
     return *slot;
 }
 
-std::shared_ptr<Font> AssetLoader<Font>::Load(const std::filesystem::path& file, Engine&) { return Font::FromFile(file); }
+std::shared_ptr<Font> AssetLoader<Font>::Load(const std::filesystem::path& file, Engine&) {
+    return Font::FromFile(file);
+}
 
 }  // namespace nb

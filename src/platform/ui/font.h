@@ -32,7 +32,7 @@ struct GlyphAtlas {
 };
 
 class Font {
-public:
+  public:
     /// Loads a .ttf; nullptr (and a log line) when missing or not a font.
     static std::shared_ptr<Font> FromFile(const std::filesystem::path& file);
     ~Font();
@@ -44,13 +44,15 @@ public:
     float Ascent(float size) const { return static_cast<float>(ascent_) * Scale(size); }
     float Descent(float size) const { return static_cast<float>(descent_) * Scale(size); }
     /// Baseline-to-baseline distance.
-    float LineHeight(float size) const { return static_cast<float>(ascent_ - descent_ + lineGap_) * Scale(size); }
+    float LineHeight(float size) const {
+        return static_cast<float>(ascent_ - descent_ + lineGap_) * Scale(size);
+    }
     float Advance(char32_t c, float size) const;
     float Kern(char32_t a, char32_t b, float size) const;
     /// The atlas for a pixel size (baked on first use; sizes are clamped to 6..160).
     const GlyphAtlas& Atlas(int pixelSize) const;
 
-private:
+  private:
     Font() = default;
     struct Info;
     std::vector<unsigned char> data_;

@@ -19,7 +19,7 @@ struct UiDrawContext {
 class Graphic : public Component {
     NB_COMPONENT(Graphic)
 
-public:
+  public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 
@@ -37,7 +37,7 @@ public:
         t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
     }
 
-private:
+  private:
     Color tint_{1, 1, 1, 1};
 };
 

@@ -11,11 +11,14 @@ void Image::Populate(SpriteBatch& batch, const UiDrawContext&) {
     const Color c = DrawColor();
     if (c.a <= 0.001f) return;
     SpriteTexture tex;
-    if (!renderTexture.empty()) tex.renderTexture = renderTexture;
-    else if (sprite) tex.texture = sprite.ptr;
+    if (!renderTexture.empty())
+        tex.renderTexture = renderTexture;
+    else if (sprite)
+        tex.texture = sprite.ptr;
     Vec4 r = rt->rect();
     if (preserveAspect && sprite && !sprite->image.empty()) {
-        const float aspect = static_cast<float>(sprite->image.width) / static_cast<float>(sprite->image.height);
+        const float aspect =
+            static_cast<float>(sprite->image.width) / static_cast<float>(sprite->image.height);
         const float w = std::min(r.z, r.w * aspect), h = w / aspect;
         r = {r.x + (r.z - w) * 0.5f, r.y + (r.w - h) * 0.5f, w, h};
     }
@@ -26,11 +29,14 @@ void Image::Populate(SpriteBatch& batch, const UiDrawContext&) {
     if (type == Type::Simple || fillMethod != FillMethod::Radial360) {
         Vec4 part(0, 0, 1, 1);  // share of the rectangle, as uv
         if (fill < 1) {
-            if (fillMethod == FillMethod::Horizontal) part = fillOrigin == 1 ? Vec4(1 - fill, 0, 1, 1) : Vec4(0, 0, fill, 1);
-            else part = fillOrigin == 1 ? Vec4(0, 1 - fill, 1, 1) : Vec4(0, 0, 1, fill);
+            if (fillMethod == FillMethod::Horizontal)
+                part = fillOrigin == 1 ? Vec4(1 - fill, 0, 1, 1) : Vec4(0, 0, fill, 1);
+            else
+                part = fillOrigin == 1 ? Vec4(0, 1 - fill, 1, 1) : Vec4(0, 0, 1, fill);
         }
         const auto p = [&](float u, float v) { return at({r.x + r.z * u, r.y + r.w * v}); };
-        batch.Quad({p(part.x, part.y), p(part.z, part.y), p(part.z, part.w), p(part.x, part.w)}, part, c, tex);
+        batch.Quad({p(part.x, part.y), p(part.z, part.y), p(part.z, part.w), p(part.x, part.w)}, part, c,
+                   tex);
         return;
     }
     // Radial: a fan from the centre, clockwise from the top.

@@ -12,7 +12,7 @@ namespace nb {
 class Image : public Graphic {
     NB_COMPONENT(Image)
 
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 

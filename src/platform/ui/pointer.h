@@ -18,7 +18,7 @@ struct PointerEvent {
 /// sends a press to the handlers of the first object, from the topmost hit graphic upward, that
 /// has any; drags and the release go to that same object; a click follows a release over it.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}

@@ -2,7 +2,9 @@
 
 namespace nb {
 
-Vec4 RectTransform::rect() const { return {-pivot.x * size_.x, -pivot.y * size_.y, size_.x, size_.y}; }
+Vec4 RectTransform::rect() const {
+    return {-pivot.x * size_.x, -pivot.y * size_.y, size_.x, size_.y};
+}
 
 void RectTransform::SetSize(const Vec2& s) {
     sizeDelta = s - parentSize_ * (anchorMax - anchorMin);

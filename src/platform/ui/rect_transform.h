@@ -14,7 +14,7 @@ namespace nb {
 class RectTransform : public Component {
     NB_COMPONENT(RectTransform)
 
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -49,7 +49,7 @@ public:
             .Field("sizeDelta", &RectTransform::sizeDelta);
     }
 
-private:
+  private:
     Vec2 size_{100, 100};
     Vec2 parentSize_{0, 0};
     Vec2 written_{0, 0};

@@ -12,7 +12,7 @@ namespace nb {
 class Slider : public Component, public PointerHandler {
     NB_COMPONENT(Slider)
 
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     float minValue = 0;
@@ -49,7 +49,7 @@ public:
             .Field("handleRect", &Slider::handleRect);
     }
 
-private:
+  private:
     void DragTo(const Vec2& screen);
     float Clamped(float v) const;
     std::vector<std::function<void(float)>> listeners_;

@@ -7,10 +7,10 @@
 namespace nb {
 
 std::vector<std::pair<std::string_view, TextAnchor>> EnumNames<TextAnchor>::Get() {
-    return {{"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-            {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+    return {{"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+            {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
             {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-            {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+            {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
             {"LowerRight", TextAnchor::LowerRight}};
 }
 
@@ -69,7 +69,9 @@ void Text::Populate(SpriteBatch& batch, const UiDrawContext& ctx) {
             const Glyph& g = atlas.Get(ch);
             if (ch != U' ') {
                 const Vec4 q = g.quad * k;
-                const auto at = [&](float lx, float ly) { return Vec2(m * Vec4(x + lx, baseline + ly, 0, 1)); };
+                const auto at = [&](float lx, float ly) {
+                    return Vec2(m * Vec4(x + lx, baseline + ly, 0, 1));
+                };
                 batch.Quad({at(q.x, q.y), at(q.z, q.y), at(q.z, q.w), at(q.x, q.w)}, g.uv, c, tex);
             }
             x += f->Advance(ch, lay.size);

@@ -10,7 +10,17 @@
 
 namespace nb {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 template <>
 struct EnumNames<TextAnchor> {
@@ -20,7 +30,7 @@ struct EnumNames<TextAnchor> {
 class Text : public Graphic {
     NB_COMPONENT(Text)
 
-public:
+  public:
     Text() { raycastTarget = false; }
 
     std::string text;

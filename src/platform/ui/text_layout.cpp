@@ -34,7 +34,8 @@ float MeasureLine(const Font& font, std::u32string_view line, float size) {
     return w;
 }
 
-TextLayout LayoutText(const Font& font, std::string_view text, float size, float maxWidth, float lineSpacing) {
+TextLayout LayoutText(const Font& font, std::string_view text, float size, float maxWidth,
+                      float lineSpacing) {
     TextLayout out;
     out.size = size;
     out.lineHeight = font.LineHeight(size) * lineSpacing;
@@ -46,7 +47,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, float size, float
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = all.find(U'\n', start);
-        const std::u32string_view para(all.data() + start, (nl == std::u32string::npos ? all.size() : nl) - start);
+        const std::u32string_view para(all.data() + start,
+                                       (nl == std::u32string::npos ? all.size() : nl) - start);
         if (maxWidth <= 0 || MeasureLine(font, para, size) <= maxWidth) {
             push(std::u32string(para));
         } else {
@@ -63,7 +65,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, float size, float
                     push(std::u32string(para.substr(i)));
                     break;
                 }
-                std::size_t cut = lastBreak != std::u32string::npos && lastBreak > i ? lastBreak : std::max(end, i + 1);
+                std::size_t cut =
+                    lastBreak != std::u32string::npos && lastBreak > i ? lastBreak : std::max(end, i + 1);
                 std::size_t keep = cut;
                 while (keep > i + 1 && para[keep - 1] == U' ') --keep;
                 push(std::u32string(para.substr(i, keep - i)));
@@ -79,7 +82,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, float size, float
     return out;
 }
 
-int BestFitSize(const Font& font, std::string_view text, Vec2 box, int minSize, int maxSize, bool wrap, float lineSpacing) {
+int BestFitSize(const Font& font, std::string_view text, Vec2 box, int minSize, int maxSize, bool wrap,
+                float lineSpacing) {
     int lo = std::max(1, minSize), hi = std::max(lo, maxSize), best = lo;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;

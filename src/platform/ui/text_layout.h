@@ -30,7 +30,8 @@ std::u32string DecodeUtf8(std::string_view s);
 float MeasureLine(const Font& font, std::u32string_view line, float size);
 
 /// Lays `text` out at `size`; `maxWidth` <= 0 means no wrapping.
-TextLayout LayoutText(const Font& font, std::string_view text, float size, float maxWidth, float lineSpacing = 1);
+TextLayout LayoutText(const Font& font, std::string_view text, float size, float maxWidth,
+                      float lineSpacing = 1);
 
 /// Largest size in [minSize, maxSize] at which the text fits `box` (width, height), or minSize.
 int BestFitSize(const Font& font, std::string_view text, Vec2 box, int minSize, int maxSize, bool wrap,

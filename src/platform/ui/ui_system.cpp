@@ -43,7 +43,9 @@ bool HasCanvasAbove(const Transform& t) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { Input::Of(engine); }
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    Input::Of(engine);
+}
 
 UiSystem& UiSystem::Of(Engine& engine) {
     if (auto* ui = engine.services().Get<UiSystem>()) return *ui;
@@ -82,9 +84,12 @@ void UiSystem::Collect(GameObject& go, float scale) {
     for (const auto& comp : go.components()) {
         Component* c = comp.get();
         if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
-        if (auto* s = dynamic_cast<Slider*>(c)) s->UpdateVisuals();
-        else if (auto* b = dynamic_cast<Button*>(c)) b->RefreshLook();
-        else if (auto* g = dynamic_cast<Graphic*>(c)) drawList_.push_back({g, scale});
+        if (auto* s = dynamic_cast<Slider*>(c))
+            s->UpdateVisuals();
+        else if (auto* b = dynamic_cast<Button*>(c))
+            b->RefreshLook();
+        else if (auto* g = dynamic_cast<Graphic*>(c))
+            drawList_.push_back({g, scale});
     }
 }
 
@@ -170,14 +175,20 @@ void UiSystem::OnInputFrame(Input& in) {
     }
     for (const Touch& t : in.touches()) {
         switch (t.phase) {
-            case TouchPhase::Began: Began(t.fingerId, t.position); break;
+            case TouchPhase::Began:
+                Began(t.fingerId, t.position);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: Moved(t.fingerId, t.position); break;
+            case TouchPhase::Stationary:
+                Moved(t.fingerId, t.position);
+                break;
             case TouchPhase::Ended:
                 Moved(t.fingerId, t.position);
                 Ended(t.fingerId, t.position, false);
                 break;
-            case TouchPhase::Canceled: Ended(t.fingerId, t.position, true); break;
+            case TouchPhase::Canceled:
+                Ended(t.fingerId, t.position, true);
+                break;
         }
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) seen.insert(t.fingerId);
     }

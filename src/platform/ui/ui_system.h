@@ -23,7 +23,7 @@ class Canvas;
 class Graphic;
 
 class UiSystem : public EngineService, public InputListener, public OverlayDrawer {
-public:
+  public:
     explicit UiSystem(Engine& engine);
     /// The engine's UI service, created on first use (with Input, if missing).
     static UiSystem& Of(Engine& engine);
@@ -45,7 +45,7 @@ public:
     /// Number of graphics in the last layout's draw list.
     std::size_t graphicCount() const { return drawList_.size(); }
 
-private:
+  private:
     struct DrawEntry {
         Graphic* graphic;
         float scale;

@@ -42,7 +42,8 @@ void VideoScreen::ShowFrame(const VideoFrame& frame) {
     for (int y = 0; y < frame.height; ++y) {
         const auto src = frame.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
         std::copy(src, src + static_cast<std::ptrdiff_t>(row),
-                  b.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(frame.height - 1 - y)));
+                  b.rgba.begin() +
+                      static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(frame.height - 1 - y)));
     }
     ++texture_->revision;
 }
@@ -62,6 +63,8 @@ void VideoScreen::Update() {
     player_->Advance(static_cast<double>(Time().unscaledDeltaTime));
 }
 
-void RegisterVideoTypes(TypeRegistry& registry) { registry.Register<VideoScreen>(); }
+void RegisterVideoTypes(TypeRegistry& registry) {
+    registry.Register<VideoScreen>();
+}
 
 }  // namespace nb

@@ -38,7 +38,7 @@ class VideoScreen : public Component {
             .Method("Cancel", &VideoScreen::Cancel);
     }
 
-private:
+  private:
     void ShowFrame(const VideoFrame& frame);
     std::unique_ptr<VideoPlayer> player_;
     std::shared_ptr<Texture> texture_;

@@ -65,7 +65,8 @@ TEST(OpenUrl, only_allowed_schemes_and_well_formed_urls) {
 }
 
 TEST(Headless, same_seed_same_world_and_a_summary) {
-    const auto prefs = std::filesystem::temp_directory_path() / ("nb-app-" + std::to_string(::getpid()) + ".db");
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("nb-app-" + std::to_string(::getpid()) + ".db");
     AppOptions o;
     o.headless = true;
     o.frames = 90;

@@ -5,13 +5,17 @@
 enum class Mood { Calm, Angry };
 template <>
 struct nb::EnumNames<Mood> {
-    static std::vector<std::pair<std::string_view, Mood>> Get() { return {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}}; }
+    static std::vector<std::pair<std::string_view, Mood>> Get() {
+        return {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}};
+    }
 };
 
 struct Loadout {
     nb::Ref<nb::GameObject> sword;
     int arrows = 0;
-    static void Describe(nb::TypeBuilder<Loadout>& t) { t.Field("sword", &Loadout::sword).Field("arrows", &Loadout::arrows); }
+    static void Describe(nb::TypeBuilder<Loadout>& t) {
+        t.Field("sword", &Loadout::sword).Field("arrows", &Loadout::arrows);
+    }
 };
 
 class Holder : public nb::Component {

@@ -109,20 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"no_objects", R"({"things": []})", "unknown top-level key 'things'"},
         BrokenCase{"unknown_type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
                    "object 'A', component 'Nope': unknown component type"},
-        BrokenCase{"unknown_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","cuont":1}]}]})",
+        BrokenCase{"unknown_field",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","cuont":1}]}]})",
                    "object 'A', component 'Holder', field 'cuont': unknown field"},
-        BrokenCase{"wrong_kind", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Holder","speed":"fast"}]}]}]})",
-                   "object 'A/B', component 'Holder', field 'speed': expected a number"},
-        BrokenCase{"bad_ref", R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"A/Missing"}]}]})",
+        BrokenCase{
+            "wrong_kind",
+            R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Holder","speed":"fast"}]}]}]})",
+            "object 'A/B', component 'Holder', field 'speed': expected a number"},
+        BrokenCase{"bad_ref",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"A/Missing"}]}]})",
                    "field 'target': no object at path 'A/Missing'"},
-        BrokenCase{"ref_without_component", R"({"objects":[{"name":"A","components":[{"type":"Holder","peer":"B"}]},{"name":"B"}]})",
+        BrokenCase{"ref_without_component",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","peer":"B"}]},{"name":"B"}]})",
                    "field 'peer': object 'B' has no Holder"},
-        BrokenCase{"nested_record", R"({"objects":[{"name":"A","components":[{"type":"Holder","loadout":{"arrows":"x"}}]}]})",
+        BrokenCase{"nested_record",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","loadout":{"arrows":"x"}}]}]})",
                    "field 'loadout.arrows': expected an integer"},
-        BrokenCase{"bad_enum", R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"Sleepy"}]}]})",
+        BrokenCase{"bad_enum",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"Sleepy"}]}]})",
                    "unknown value 'Sleepy'"},
         BrokenCase{"bad_layer", R"({"objects":[{"name":"A","layer":40}]})", "layer outside 0..31"},
-        BrokenCase{"bad_colour", R"({"objects":[{"name":"A","components":[{"type":"Holder","tint":"red"}]}]})",
+        BrokenCase{"bad_colour",
+                   R"({"objects":[{"name":"A","components":[{"type":"Holder","tint":"red"}]}]})",
                    "expected a colour"},
         BrokenCase{"unnamed", R"({"objects":[{"position":[0,0,0]}]})", "object without a name"},
         BrokenCase{"missing_prefab", R"({"objects":[{"prefab":"prefabs/none"}]})", "prefab failed"}),
@@ -182,7 +190,8 @@ TEST_F(SceneFileTest, instantiate_remaps_internal_references_and_keeps_external_
 TEST_F(SceneFileTest, prefab_copies_wake_at_once_with_their_final_pose) {
     const auto dir = std::filesystem::temp_directory_path() / ("nb-prefab-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "prefabs");
-    std::ofstream(dir / "prefabs/crate.json") << R"({"objects":[{"name":"Crate","components":[{"type":"Waker"}],
+    std::ofstream(dir / "prefabs/crate.json")
+        << R"({"objects":[{"name":"Crate","components":[{"type":"Waker"}],
         "children":[{"name":"Lid"}]}]})";
     engine.assets().SetRoot(dir);
     GameObject* prefab = PrefabLibrary::Of(engine).Get("prefabs/crate");

@@ -21,8 +21,8 @@ TEST(Lifecycle, hooks_run_in_documented_order_for_a_new_component) {
     AddProbe(engine.activeScene().CreateObject("A"), j, "a");
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
     engine.Frame(kDt);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update",
-                                                 "a:LateUpdate"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate",
+                                                 "a:Update", "a:LateUpdate"}));
 }
 
 TEST(Lifecycle, inactive_object_wakes_on_first_activation_and_disable_enable_repeat) {
@@ -41,7 +41,8 @@ TEST(Lifecycle, inactive_object_wakes_on_first_activation_and_disable_enable_rep
     j.lines.clear();
     p->SetEnabled(false);
     engine.Frame(kDt);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"p:OnDisable"})) << "a disabled component gets no frame hooks";
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"p:OnDisable"}))
+        << "a disabled component gets no frame hooks";
     p->SetEnabled(true);
     engine.Frame(kDt);
     EXPECT_EQ(j.Count("p:Start"), 1);

@@ -28,7 +28,7 @@ class Probe : public nb::Component {
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }
 
-private:
+  private:
     void Log(const char* hook) {
         if (journal) journal->Add(id + ":" + hook);
     }

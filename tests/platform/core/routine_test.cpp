@@ -57,7 +57,9 @@ struct RoutineFixture : ::testing::Test {
     void Run(int frames, float dt = 0.02f) {
         for (int i = 0; i < frames; ++i) engine.Frame(dt);
     }
-    int Count(const std::string& s) const { return static_cast<int>(std::count(seq->steps.begin(), seq->steps.end(), s)); }
+    int Count(const std::string& s) const {
+        return static_cast<int>(std::count(seq->steps.begin(), seq->steps.end(), s));
+    }
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST(Math, euler_convention_is_left_handed_y_up_z_x_y_order) {
 }
 
 TEST(Math, euler_angles_round_trip_for_a_table_of_rotations) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 10, 0}, {45, 270, 90}, {89, 0, 0}, {0, 180, 0}, {300, 359, 1}};
+    const Vec3 cases[] = {{0, 0, 0},  {10, 20, 30}, {350, 10, 0}, {45, 270, 90},
+                          {89, 0, 0}, {0, 180, 0},  {300, 359, 1}};
     for (const Vec3& e : cases) {
         const Vec3 back = EulerAngles(Euler(e));
         EXPECT_NEAR(Angle(Euler(back), Euler(e)), 0, 0.05f) << e.x << "," << e.y << "," << e.z;

@@ -124,7 +124,7 @@ TEST(InputScriptFile, broken_scripts_name_their_fault) {
 // numbers every frame, so the world hash depends on exactly which input came when.
 class Walker : public Component {
     NB_COMPONENT(Walker)
-public:
+  public:
     void Update() override {
         Input& in = Input::Of(engine());
         Vec3 p = transform().position();

@@ -13,16 +13,18 @@ namespace nb::test {
 /// Mesa unloads its software driver when the last context goes and LeakSanitizer then reports
 /// the driver's own caches as leaks from an unknown module; keeping it loaded avoids that.
 inline void PinSoftwareGlDriver() {
-    static const bool pinned = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
+    static const bool pinned =
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
     (void)pinned;
 }
 
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     void MakeGraphics(int w = 160, int h = 120, RendererDesc desc = {.shadowMapSize = 1024}) {
         PinSoftwareGlDriver();
         renderer = CreateHeadlessGraphics(engine, w, h, desc);
-        if (!renderer) GTEST_SKIP() << "no GL context could be made (SDL offscreen/EGL and SDL_VIDEODRIVER both failed)";
+        if (!renderer)
+            GTEST_SKIP() << "no GL context could be made (SDL offscreen/EGL and SDL_VIDEODRIVER both failed)";
     }
     void SetUp() override { MakeGraphics(); }
     /// Runs one frame and returns what it drew.
@@ -35,6 +37,8 @@ protected:
     Renderer* renderer = nullptr;
 };
 
-inline float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+inline float Luma(const Color& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 }  // namespace nb::test

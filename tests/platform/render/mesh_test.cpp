@@ -13,10 +13,11 @@ TEST(Primitives, every_primitive_is_closed_outward_and_sized_as_documented) {
         PrimitiveType type;
         Vec3 extent;  // half size of the bounding box
     };
-    const Case cases[] = {{PrimitiveType::Box, {0.5f, 0.5f, 0.5f}},      {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
-                          {PrimitiveType::Capsule, {0.5f, 1, 0.5f}},     {PrimitiveType::Cylinder, {0.5f, 1, 0.5f}},
-                          {PrimitiveType::Plane, {5, 0, 5}},             {PrimitiveType::Cone, {0.5f, 0.5f, 0.5f}},
-                          {PrimitiveType::Quad, {0.5f, 0.5f, 0}}};
+    const Case cases[] = {
+        {PrimitiveType::Box, {0.5f, 0.5f, 0.5f}},  {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Capsule, {0.5f, 1, 0.5f}}, {PrimitiveType::Cylinder, {0.5f, 1, 0.5f}},
+        {PrimitiveType::Plane, {5, 0, 5}},         {PrimitiveType::Cone, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Quad, {0.5f, 0.5f, 0}}};
     for (const Case& c : cases) {
         const MeshData m = MakePrimitive(c.type);
         SCOPED_TRACE(std::string(PrimitiveName(c.type)));
@@ -31,25 +32,30 @@ TEST(Primitives, every_primitive_is_closed_outward_and_sized_as_documented) {
         EXPECT_NEAR(hi.z, c.extent.z, 1e-3f);
         // Each face's winding normal agrees with its vertex normals (so back-face culling keeps it).
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], d = m.positions[m.indices[i + 2]];
+            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                       d = m.positions[m.indices[i + 2]];
             const Vec3 face = glm::cross(b - a, d - a);
             if (glm::length(face) < 1e-7f) continue;
-            ASSERT_GE(glm::dot(face, m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]]), 0);
+            ASSERT_GE(glm::dot(face, m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] +
+                                         m.normals[m.indices[i + 2]]),
+                      0);
         }
     }
 }
 
 TEST(StaticMesh, json_with_triangles_and_parts_loads_and_bad_files_say_why) {
     std::string error;
-    auto tri = MeshFromJson(nlohmann::json::parse(R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,2,1]})"), error);
+    auto tri = MeshFromJson(
+        nlohmann::json::parse(R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,2,1]})"), error);
     ASSERT_TRUE(tri) << error;
     EXPECT_EQ(tri->triangleCount(), 1u);
     EXPECT_NEAR(glm::length(tri->normals[0]), 1, 1e-5f);
 
-    auto parts = MeshFromJson(nlohmann::json::parse(
-                                  R"({"parts": [{"primitive": "box", "position": [0, 1, 0], "scale": [2, 2, 2]},
+    auto parts =
+        MeshFromJson(nlohmann::json::parse(
+                         R"({"parts": [{"primitive": "box", "position": [0, 1, 0], "scale": [2, 2, 2]},
                                                 {"primitive": "cone", "position": [0, 3, 0]}]})"),
-                              error);
+                     error);
     ASSERT_TRUE(parts) << error;
     EXPECT_EQ(parts->triangleCount(), MakePrimitive(PrimitiveType::Box).triangleCount() +
                                           MakePrimitive(PrimitiveType::Cone).triangleCount());

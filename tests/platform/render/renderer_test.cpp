@@ -44,8 +44,12 @@ BoxScene MakeBoxScene(Engine& engine) {
     return out;
 }
 
-bool Reddish(const Color& c) { return c.r > 0.35f && c.r > 2 * c.g && c.r > 2 * c.b; }
-bool Bluish(const Color& c) { return c.b > 0.3f && c.b > 1.5f * c.r; }
+bool Reddish(const Color& c) {
+    return c.r > 0.35f && c.r > 2 * c.g && c.r > 2 * c.b;
+}
+bool Bluish(const Color& c) {
+    return c.b > 0.3f && c.b > 1.5f * c.r;
+}
 
 TEST_F(GlTest, red_box_in_front_of_blue_plane_appears_where_its_centre_projects) {
     BoxScene sc = MakeBoxScene(engine);
@@ -96,7 +100,7 @@ TEST_F(GlTest, camera_with_higher_depth_draws_over_lower_in_its_viewport) {
     Bitmap img = Draw();
     EXPECT_GT(img.Pixel(150, 110).r, 0.9f);  // top right: the high camera
     EXPECT_LT(img.Pixel(150, 110).g, 0.1f);
-    EXPECT_GT(img.Pixel(10, 10).g, 0.9f);    // elsewhere: the low one
+    EXPECT_GT(img.Pixel(10, 10).g, 0.9f);  // elsewhere: the low one
     EXPECT_GT(img.Pixel(150, 10).g, 0.9f);
 
     b->depth = -1;  // now drawn first, and the full-screen low camera covers it

@@ -21,7 +21,7 @@ using T = InputEvent::Type;
 // The HUD's controls layer at the reference resolution: stick bottom left (centre 200, 200,
 // radius 100), pad over the right half, Jump and Punch buttons on top of the pad.
 class TouchFixture : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Input& input = Input::Of(engine);
     TouchStick* stick = nullptr;
@@ -66,14 +66,14 @@ TEST_F(TouchFixture, stick_reports_axes_for_a_table_of_touch_positions_and_retur
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {{200, 200}, 0, 0},          // centre
-        {{300, 200}, 1, 0},          // right edge
-        {{100, 200}, -1, 0},         // left edge
-        {{200, 300}, 0, 1},          // forward
+        {{200, 200}, 0, 0},                        // centre
+        {{300, 200}, 1, 0},                        // right edge
+        {{100, 200}, -1, 0},                       // left edge
+        {{200, 300}, 0, 1},                        // forward
         {{200, 150}, 0, -(0.5f - 0.08f) / 0.92f},  // half back, past the dead zone
         {{270.710678f, 270.710678f}, d, d},
-        {{600, 200}, 1, 0},          // dragged far out: clamped to the rim
-        {{203, 200}, 0, 0},          // inside the dead zone
+        {{600, 200}, 1, 0},  // dragged far out: clamped to the rim
+        {{203, 200}, 0, 0},  // inside the dead zone
     };
     Frame({InputEvent::Touch(T::TouchDown, 5, {200, 200})});
     for (const Case& c : cases) {

@@ -10,10 +10,12 @@ TEST(Easing, table_of_curves_at_start_middle_end) {
         const char* name;
         float mid;
     };
-    const Case cases[] = {{"linear", 0.5f},        {"easeInQuad", 0.25f},   {"easeOutQuad", 0.75f},
-                          {"easeInOutQuad", 0.5f}, {"easeInCubic", 0.125f}, {"easeOutCubic", 0.875f},
-                          {"easeOutExpo", 0.96875f}, {"easeInExpo", 0.03125f}, {"easeInOutSine", 0.5f},
-                          {"easeOutBounce", 0.765625f}, {"EASEOUTEXPO", 0.96875f}};
+    const Case cases[] = {{"linear", 0.5f},          {"easeInQuad", 0.25f},
+                          {"easeOutQuad", 0.75f},    {"easeInOutQuad", 0.5f},
+                          {"easeInCubic", 0.125f},   {"easeOutCubic", 0.875f},
+                          {"easeOutExpo", 0.96875f}, {"easeInExpo", 0.03125f},
+                          {"easeInOutSine", 0.5f},   {"easeOutBounce", 0.765625f},
+                          {"EASEOUTEXPO", 0.96875f}};
     for (const Case& c : cases) {
         const auto e = EaseByName(c.name);
         ASSERT_TRUE(e) << c.name;
@@ -40,7 +42,9 @@ class Listener : public Component {
         ++completions;
         lastArg = v;
     }
-    static void Describe(TypeBuilder<Listener>& t) { t.Method("hideObject", &Listener::hideObject).Method("withArg", &Listener::withArg); }
+    static void Describe(TypeBuilder<Listener>& t) {
+        t.Method("hideObject", &Listener::hideObject).Method("withArg", &Listener::withArg);
+    }
 };
 
 struct TweenFixture : ::testing::Test {
@@ -55,7 +59,10 @@ struct TweenFixture : ::testing::Test {
 
 TEST_F(TweenFixture, move_to_reaches_target_keeps_other_axes_and_completes_once) {
     go->transform().SetPosition({1, 2, 3});
-    MoveTo(*go, {{"x", 10}, {"time", 1.25f}, {"easetype", std::string("linear")}, {"oncomplete", std::string("hideObject")}});
+    MoveTo(*go, {{"x", 10},
+                 {"time", 1.25f},
+                 {"easetype", std::string("linear")},
+                 {"oncomplete", std::string("hideObject")}});
     Run(0.6f);
     EXPECT_NEAR(go->transform().position().x, 1 + 9 * 0.48f, 0.4f);
     Run(1.0f);
@@ -88,13 +95,19 @@ TEST_F(TweenFixture, scaled_tweens_freeze_at_time_scale_zero_unscaled_ones_run) 
     GameObject* button = engine.activeScene().CreateObject("Button");
     engine.clock().timeScale = 0;
     MoveTo(*go, {{"x", 1}, {"time", 0.5f}});
-    RotateBy(*button, {{"z", 1.0f}, {"time", 2.0f}, {"ignoretimescale", true}, {"easetype", std::string("linear")},
-                       {"oncomplete", std::string("withArg")}, {"oncompletetarget", go}, {"oncompleteparams", 4}});
+    RotateBy(*button, {{"z", 1.0f},
+                       {"time", 2.0f},
+                       {"ignoretimescale", true},
+                       {"easetype", std::string("linear")},
+                       {"oncomplete", std::string("withArg")},
+                       {"oncompletetarget", go},
+                       {"oncompleteparams", 4}});
     Run(1.0f);
     EXPECT_FLOAT_EQ(go->transform().position().x, 0);
     EXPECT_NEAR(button->transform().localEulerAngles().z, 180, 12);
     Run(1.2f);
-    EXPECT_LT(Angle(button->transform().localRotation(), kIdentity), 0.01f) << "a whole turn ends where it began";
+    EXPECT_LT(Angle(button->transform().localRotation(), kIdentity), 0.01f)
+        << "a whole turn ends where it began";
     EXPECT_EQ(listener->completions, 1);
     EXPECT_EQ(listener->lastArg, 4);
 }

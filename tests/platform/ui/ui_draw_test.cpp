@@ -9,7 +9,7 @@ namespace {
 
 // UI over the 3D view, on a real offscreen frame of 320×180 (a quarter of the reference).
 class UiDrawTest : public GlTest {
-protected:
+  protected:
     void SetUp() override { MakeGraphics(320, 180); }
 };
 
@@ -43,8 +43,8 @@ TEST_F(UiDrawTest, images_text_and_fill_draw_over_the_camera_view) {
     label->GetComponent<RectTransform>()->sizeDelta = {600, 120};
 
     Bitmap f = Draw();
-    EXPECT_GT(f.Pixel(40, 20).r, 0.9f);   // the red panel, bottom-left
-    EXPECT_GT(f.Pixel(120, 20).b, 0.9f);  // beyond it, the camera's blue
+    EXPECT_GT(f.Pixel(40, 20).r, 0.9f);    // the red panel, bottom-left
+    EXPECT_GT(f.Pixel(120, 20).b, 0.9f);   // beyond it, the camera's blue
     EXPECT_GT(f.Pixel(230, 170).g, 0.9f);  // left half of the bar is filled...
     EXPECT_GT(f.Pixel(310, 170).b, 0.9f);  // ...the right half is not
     float white = 0;

@@ -13,7 +13,7 @@
 namespace nb::test {
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Input& input = Input::Of(engine);
     GameObject* canvas = nullptr;
@@ -23,7 +23,8 @@ protected:
         canvas->AddComponent<Canvas>();
     }
     /// A widget under `parent` (the canvas by default) with an Image as its raycast target.
-    GameObject* Widget(const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, GameObject* parent = nullptr) {
+    GameObject* Widget(const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size,
+                       GameObject* parent = nullptr) {
         GameObject* go = engine.activeScene().CreateObject(name, &(parent ? parent : canvas)->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = anchor;

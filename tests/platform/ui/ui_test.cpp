@@ -7,15 +7,18 @@ namespace {
 
 class ClickProbe : public Component {
     NB_COMPONENT(ClickProbe)
-public:
+  public:
     std::vector<int> hits;
     int plain = 0;
     void Hit(int level) { hits.push_back(level); }
     void Plain() { ++plain; }
-    static void Describe(TypeBuilder<ClickProbe>& t) { t.Method("Hit", &ClickProbe::Hit).Method("Plain", &ClickProbe::Plain); }
+    static void Describe(TypeBuilder<ClickProbe>& t) {
+        t.Method("Hit", &ClickProbe::Hit).Method("Plain", &ClickProbe::Plain);
+    }
 };
 
-TEST_F(UiFixture, button_at_top_right_anchor_is_hit_at_its_centre_and_missed_just_outside_at_any_screen_size) {
+TEST_F(UiFixture,
+       button_at_top_right_anchor_is_hit_at_its_centre_and_missed_just_outside_at_any_screen_size) {
     GameObject* b = Widget("Pause", {1, 1}, {1, 1}, {-20, -20}, {100, 50});
     b->AddComponent<Button>();
     // In reference units the button spans x 1160..1260, y 650..700; the canvas scales with the screen.
@@ -54,7 +57,8 @@ TEST_F(UiFixture, click_calls_the_named_method_with_its_argument_and_disabled_bu
     auto* probe = target->AddComponent<ClickProbe>();
     GameObject* go = Widget("Level3", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80});
     auto* button = go->AddComponent<Button>();
-    button->onClick.push_back({.target = target, .component = "ClickProbe", .method = "Hit", .argument = {3}});
+    button->onClick.push_back(
+        {.target = target, .component = "ClickProbe", .method = "Hit", .argument = {3}});
     button->onClick.push_back({.target = target, .component = "", .method = "Plain", .argument = {}});
     int listened = 0;
     button->AddListener([&] { ++listened; });
@@ -99,8 +103,10 @@ TEST_F(UiFixture, broken_on_click_entries_are_logged_and_the_rest_still_run) {
     auto* button = Widget("B", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80})->AddComponent<Button>();
     button->onClick.push_back({.target = target, .component = "ClickProbe", .method = "Fly", .argument = {}});
     button->onClick.push_back({.target = target, .component = "Nope", .method = "Hit", .argument = {}});
-    button->onClick.push_back({.target = nullptr, .component = "ClickProbe", .method = "Hit", .argument = {}});
-    button->onClick.push_back({.target = target, .component = "ClickProbe", .method = "Hit", .argument = {7}});
+    button->onClick.push_back(
+        {.target = nullptr, .component = "ClickProbe", .method = "Hit", .argument = {}});
+    button->onClick.push_back(
+        {.target = target, .component = "ClickProbe", .method = "Hit", .argument = {7}});
     LogCapture cap;
     Tap({640, 360});
     EXPECT_TRUE(cap.Contains("ClickProbe has no method 'Fly'"));
@@ -159,7 +165,10 @@ TEST_F(UiFixture, text_measures_and_wraps_for_a_table_of_strings) {
     ASSERT_NE(font, nullptr);
     const float size = 20;
     const float w = MeasureLine(*font, U"abc def", size);
-    EXPECT_NEAR(w, MeasureLine(*font, U"abc", size) + MeasureLine(*font, U" def", size) + font->Kern(U'c', U' ', size), 0.01f);
+    EXPECT_NEAR(
+        w,
+        MeasureLine(*font, U"abc", size) + MeasureLine(*font, U" def", size) + font->Kern(U'c', U' ', size),
+        0.01f);
     EXPECT_GT(MeasureLine(*font, U"W", size), MeasureLine(*font, U"i", size));
     struct Case {
         const char* text;
@@ -172,9 +181,9 @@ TEST_F(UiFixture, text_measures_and_wraps_for_a_table_of_strings) {
         {"abc def ghi", U"abc def", {U"abc def", U"ghi"}},
         {"abc def ghi", nullptr, {U"abc def ghi"}},
         {"abc\ndef", U"abcdefgh", {U"abc", U"def"}},
-        {"abc   def", U"abc  ", {U"abc", U"def"}},  // blanks at a break are dropped
+        {"abc   def", U"abc  ", {U"abc", U"def"}},         // blanks at a break are dropped
         {"aaaaaaaaa", U"aaaa", {U"aaaa", U"aaaa", U"a"}},  // a long word is split
-        {"trailing  ", U"trailing   ", {U"trailing  "}},  // kept as given
+        {"trailing  ", U"trailing   ", {U"trailing  "}},   // kept as given
         {"caf\xC3\xA9", U"caf\u00e9", {U"caf\u00e9"}},
     };
     for (const Case& c : cases) {

@@ -46,6 +46,8 @@ std::vector<IndicatorPlacement> LayoutIndicators(Engine& engine, const CameraVie
     return out;
 }
 
-void RegisterIndicatorTypes(TypeRegistry& registry) { registry.Register<ObjectiveIndicator>(); }
+void RegisterIndicatorTypes(TypeRegistry& registry) {
+    registry.Register<ObjectiveIndicator>();
+}
 
 }  // namespace nb

@@ -4,7 +4,9 @@
 
 namespace nb {
 
-void MapItem::RemoveIcon() { removing_ = true; }
+void MapItem::RemoveIcon() {
+    removing_ = true;
+}
 
 void MapItem::Update() {
     if (!removing_ || fade_ <= 0) return;
@@ -19,11 +21,21 @@ Color MapItem::DisplayColor() const {
     Color c = color;
     if (c.a <= 0) {
         switch (kind) {
-            case MapIconKind::Player: c = {0.35f, 0.75f, 1.0f, 1}; break;
-            case MapIconKind::Enemy: c = {0.95f, 0.25f, 0.2f, 1}; break;
-            case MapIconKind::Civilian: c = {0.9f, 0.9f, 0.85f, 1}; break;
-            case MapIconKind::Objective: c = {1.0f, 0.8f, 0.2f, 1}; break;
-            case MapIconKind::Item: c = {0.4f, 0.9f, 0.4f, 1}; break;
+            case MapIconKind::Player:
+                c = {0.35f, 0.75f, 1.0f, 1};
+                break;
+            case MapIconKind::Enemy:
+                c = {0.95f, 0.25f, 0.2f, 1};
+                break;
+            case MapIconKind::Civilian:
+                c = {0.9f, 0.9f, 0.85f, 1};
+                break;
+            case MapIconKind::Objective:
+                c = {1.0f, 0.8f, 0.2f, 1};
+                break;
+            case MapIconKind::Item:
+                c = {0.4f, 0.9f, 0.4f, 1};
+                break;
         }
     }
     c.a *= Alpha();
@@ -31,7 +43,10 @@ Color MapItem::DisplayColor() const {
 }
 
 void MapItem::Describe(TypeBuilder<MapItem>& t) {
-    t.Field("kind", &MapItem::kind).Field("color", &MapItem::color).Field("size", &MapItem::size).Field("fadeTime", &MapItem::fadeTime)
+    t.Field("kind", &MapItem::kind)
+        .Field("color", &MapItem::color)
+        .Field("size", &MapItem::size)
+        .Field("fadeTime", &MapItem::fadeTime)
         .Method("RemoveIcon", &MapItem::RemoveIcon);
 }
 

@@ -14,8 +14,11 @@ enum class MapIconKind { Player, Enemy, Civilian, Objective, Item };
 template <>
 struct EnumNames<MapIconKind> {
     static std::vector<std::pair<std::string_view, MapIconKind>> Get() {
-        return {{"Player", MapIconKind::Player}, {"Enemy", MapIconKind::Enemy}, {"Civilian", MapIconKind::Civilian},
-                {"Objective", MapIconKind::Objective}, {"Item", MapIconKind::Item}};
+        return {{"Player", MapIconKind::Player},
+                {"Enemy", MapIconKind::Enemy},
+                {"Civilian", MapIconKind::Civilian},
+                {"Objective", MapIconKind::Objective},
+                {"Item", MapIconKind::Item}};
     }
 };
 
@@ -41,7 +44,7 @@ class MapItem : public Component {
     void Update() override;
     static void Describe(TypeBuilder<MapItem>& t);
 
-private:
+  private:
     bool removing_ = false;
     float fade_ = 1;
 };

@@ -33,7 +33,8 @@ void TouchButton::OnPointerUp(const PointerEvent& e) {
 
 void TouchButton::Populate(SpriteBatch& batch, const UiDrawContext&) {
     for (const auto& c : gameObject().components())
-        if (c.get() != this && dynamic_cast<Graphic*>(c.get()) && c->IsEnabled()) return;  // has its own picture
+        if (c.get() != this && dynamic_cast<Graphic*>(c.get()) && c->IsEnabled())
+            return;  // has its own picture
     const RectTransform* rt = rectTransform();
     if (!rt) return;
     const Vec4 r = rt->rect();

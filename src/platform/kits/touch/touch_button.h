@@ -14,7 +14,7 @@ namespace nb {
 class TouchButton : public Graphic, public PointerHandler {
     NB_COMPONENT(TouchButton)
 
-public:
+  public:
     TouchButton() { color = {1, 1, 1, 0.35f}; }
 
     std::string buttonName = "Jump";
@@ -32,7 +32,7 @@ public:
         t.Inherit<Graphic>().Field("buttonName", &TouchButton::buttonName);
     }
 
-private:
+  private:
     std::set<int> fingers_;
 };
 

@@ -79,7 +79,8 @@ std::optional<ControlBindings> ControlBindings::FromJson(const nlohmann::json& j
     if (auto it = j.find("stick"); it != j.end() && it->is_object()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
             DesktopAxis a;
-            if (!Keys(*e, "positive", a.positive, error) || !Keys(*e, "negative", a.negative, error)) return std::nullopt;
+            if (!Keys(*e, "positive", a.positive, error) || !Keys(*e, "negative", a.negative, error))
+                return std::nullopt;
             if (auto p = e->find("pad"); p != e->end()) {
                 auto pa = p->is_string() ? GamepadAxisFromName(p->get<std::string>()) : std::nullopt;
                 if (!pa) {
@@ -145,11 +146,15 @@ void TouchControls::Release(const std::string& name) {
 void TouchControls::Register(TouchStick* s) {
     if (std::find(sticks_.begin(), sticks_.end(), s) == sticks_.end()) sticks_.push_back(s);
 }
-void TouchControls::Unregister(TouchStick* s) { std::erase(sticks_, s); }
+void TouchControls::Unregister(TouchStick* s) {
+    std::erase(sticks_, s);
+}
 void TouchControls::Register(TouchPad* p) {
     if (std::find(pads_.begin(), pads_.end(), p) == pads_.end()) pads_.push_back(p);
 }
-void TouchControls::Unregister(TouchPad* p) { std::erase(pads_, p); }
+void TouchControls::Unregister(TouchPad* p) {
+    std::erase(pads_, p);
+}
 
 void TouchControls::OnInputFrame(Input& in) {
     // The mouse drives bindings only when it is not pressing a widget.
@@ -160,9 +165,11 @@ void TouchControls::OnInputFrame(Input& in) {
         if (auto it = bindings_.buttons.find(name); it != bindings_.buttons.end()) {
             const DesktopButton& d = it->second;
             for (KeyCode k : d.keys) keyHeld |= in.GetKey(k), keyDown |= in.GetKeyDown(k);
-            for (GamepadButton p : d.padButtons) keyHeld |= in.GetPadButton(p), keyDown |= in.GetPadButtonDown(p);
+            for (GamepadButton p : d.padButtons)
+                keyHeld |= in.GetPadButton(p), keyDown |= in.GetPadButtonDown(p);
             if (!mouseOnUi)
-                for (int m : d.mouseButtons) keyHeld |= in.GetMouseButton(m), keyDown |= in.GetMouseButtonDown(m);
+                for (int m : d.mouseButtons)
+                    keyHeld |= in.GetMouseButton(m), keyDown |= in.GetMouseButtonDown(m);
         }
         const bool wasHeld = s.held;
         const bool touched = s.presses > 0;
@@ -173,8 +180,10 @@ void TouchControls::OnInputFrame(Input& in) {
     }
     for (auto& [name, a] : bindings_.stickAxes) {
         float v = 0;
-        if (std::any_of(a.positive.begin(), a.positive.end(), [&](KeyCode k) { return in.GetKey(k); })) v += 1;
-        if (std::any_of(a.negative.begin(), a.negative.end(), [&](KeyCode k) { return in.GetKey(k); })) v -= 1;
+        if (std::any_of(a.positive.begin(), a.positive.end(), [&](KeyCode k) { return in.GetKey(k); }))
+            v += 1;
+        if (std::any_of(a.negative.begin(), a.negative.end(), [&](KeyCode k) { return in.GetKey(k); }))
+            v -= 1;
         if (a.padAxis != GamepadAxis::Count) {
             const float p = in.GetPadAxis(a.padAxis);
             if (std::fabs(p) > 0.19f && std::fabs(p) > std::fabs(v)) v = p;
@@ -186,7 +195,8 @@ void TouchControls::OnInputFrame(Input& in) {
                       (bindings_.mouseLook == "rightButton" && in.GetMouseButton(1));
     desktopLook_ = look && !mouseOnUi ? in.mouseDelta() * bindings_.mouseSensitivity : Vec2(0);
     const Vec2 stick(in.GetPadAxis(GamepadAxis::RightX), in.GetPadAxis(GamepadAxis::RightY));
-    if (glm::length(stick) > 0.19f) desktopLook_ += stick * bindings_.padSensitivity * engine_.clock().unscaledDeltaTime;
+    if (glm::length(stick) > 0.19f)
+        desktopLook_ += stick * bindings_.padSensitivity * engine_.clock().unscaledDeltaTime;
     for (TouchPad* p : pads_) p->PublishFrame();
 }
 

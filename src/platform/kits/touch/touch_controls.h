@@ -54,7 +54,7 @@ struct ControlBindings {
 };
 
 class TouchControls : public EngineService, public InputListener {
-public:
+  public:
     explicit TouchControls(Engine& engine);
     /// The kit of this engine, created on first use (bindings from <assets>/controls.json).
     static TouchControls& Of(Engine& engine);
@@ -86,7 +86,7 @@ public:
     void Register(TouchPad* p);
     void Unregister(TouchPad* p);
 
-private:
+  private:
     struct State {
         int holders = 0;
         int presses = 0;

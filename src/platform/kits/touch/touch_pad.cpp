@@ -9,7 +9,9 @@ void TouchPad::Awake() {
     TouchControls::Of(engine());
 }
 
-void TouchPad::OnEnable() { TouchControls::Of(engine()).Register(this); }
+void TouchPad::OnEnable() {
+    TouchControls::Of(engine()).Register(this);
+}
 
 void TouchPad::OnDisable() {
     TouchControls::Of(engine()).Unregister(this);

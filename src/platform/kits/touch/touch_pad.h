@@ -12,7 +12,7 @@ namespace nb {
 class TouchPad : public Graphic, public PointerHandler {
     NB_COMPONENT(TouchPad)
 
-public:
+  public:
     TouchPad() { color = {1, 1, 1, 0}; }
 
     float sensitivity = 0.1f;
@@ -35,9 +35,11 @@ public:
     void OnDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
 
-    static void Describe(TypeBuilder<TouchPad>& t) { t.Inherit<Graphic>().Field("sensitivity", &TouchPad::sensitivity); }
+    static void Describe(TypeBuilder<TouchPad>& t) {
+        t.Inherit<Graphic>().Field("sensitivity", &TouchPad::sensitivity);
+    }
 
-private:
+  private:
     std::optional<int> finger_;
     Vec2 pending_{0, 0};
     Vec2 value_{0, 0};

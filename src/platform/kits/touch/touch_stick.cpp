@@ -11,7 +11,9 @@ void TouchStick::Awake() {
     TouchControls::Of(engine());
 }
 
-void TouchStick::OnEnable() { TouchControls::Of(engine()).Register(this); }
+void TouchStick::OnEnable() {
+    TouchControls::Of(engine()).Register(this);
+}
 
 void TouchStick::OnDisable() {
     TouchControls::Of(engine()).Unregister(this);

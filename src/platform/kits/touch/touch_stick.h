@@ -14,7 +14,7 @@ namespace nb {
 class TouchStick : public Graphic, public PointerHandler {
     NB_COMPONENT(TouchStick)
 
-public:
+  public:
     TouchStick() { color = {1, 1, 1, 0.35f}; }
 
     std::string horizontalAxis = "Horizontal";
@@ -48,7 +48,7 @@ public:
             .Field("deadZone", &TouchStick::deadZone);
     }
 
-private:
+  private:
     void Steer(const Vec2& screen);
     std::optional<int> finger_;
     Vec2 value_{0, 0};

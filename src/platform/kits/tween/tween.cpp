@@ -29,9 +29,12 @@ Parsed Parse(const GameObject& target, const Params& params) {
             if (!out) Log::Warning(fmt::format("Tween on {}: '{}' needs a number", target.Path(), key));
         };
         std::optional<float> n;
-        if (key == "x") number(p.x);
-        else if (key == "y") number(p.y);
-        else if (key == "z") number(p.z);
+        if (key == "x")
+            number(p.x);
+        else if (key == "y")
+            number(p.y);
+        else if (key == "z")
+            number(p.z);
         else if (key == "position" || key == "amount") {
             if (auto* vec = std::get_if<Vec3>(&v)) p.vec = *vec;
         } else if (key == "time") {
@@ -47,17 +50,23 @@ Parsed Parse(const GameObject& target, const Params& params) {
         } else if (key == "easetype") {
             auto* s = std::get_if<std::string>(&v);
             auto e = s ? EaseByName(*s) : std::nullopt;
-            if (e) p.ease = *e;
-            else Log::Warning(fmt::format("Tween on {}: unknown easetype, using easeOutExpo", target.Path()));
+            if (e)
+                p.ease = *e;
+            else
+                Log::Warning(fmt::format("Tween on {}: unknown easetype, using easeOutExpo", target.Path()));
         } else if (key == "oncomplete") {
             if (auto* s = std::get_if<std::string>(&v)) p.onComplete = *s;
         } else if (key == "oncompletetarget") {
             if (auto* g = std::get_if<GameObject*>(&v)) p.onCompleteTarget = *g;
         } else if (key == "oncompleteparams") {
-            if (auto* i = std::get_if<int>(&v)) p.onCompleteArg = *i;
-            else if (auto* f = std::get_if<float>(&v)) p.onCompleteArg = *f;
-            else if (auto* s = std::get_if<std::string>(&v)) p.onCompleteArg = *s;
-            else if (auto* g = std::get_if<GameObject*>(&v)) p.onCompleteArg = *g;
+            if (auto* i = std::get_if<int>(&v))
+                p.onCompleteArg = *i;
+            else if (auto* f = std::get_if<float>(&v))
+                p.onCompleteArg = *f;
+            else if (auto* s = std::get_if<std::string>(&v))
+                p.onCompleteArg = *s;
+            else if (auto* g = std::get_if<GameObject*>(&v))
+                p.onCompleteArg = *g;
         } else {
             Log::Warning(fmt::format("Tween on {}: unknown parameter '{}' ignored", target.Path(), key));
         }
@@ -104,8 +113,10 @@ void MoveFrom(GameObject& target, const Params& params) {
     const Vec3 from = WithAxes(here, p);
     Tweener& t = Start(target, p, Tweener::Kind::Move, from, here);
     // Jumps to the start at once, so the first frame already shows it there.
-    if (p.local) target.transform().SetLocalPosition(from);
-    else target.transform().SetPosition(from);
+    if (p.local)
+        target.transform().SetLocalPosition(from);
+    else
+        target.transform().SetPosition(from);
     (void)t;
 }
 
@@ -159,6 +170,8 @@ void Tweener::Update() {
     }
 }
 
-void RegisterTweenTypes(TypeRegistry& registry) { registry.Register<Tweener>(); }
+void RegisterTweenTypes(TypeRegistry& registry) {
+    registry.Register<Tweener>();
+}
 
 }  // namespace nb::tween

@@ -52,7 +52,7 @@ class Tweener : public Component {
     /// Progress so far, 0..1 (for tests and tools).
     float Progress() const { return duration <= 0 ? 1 : std::min(1.0f, elapsed_ / duration); }
 
-private:
+  private:
     void Apply(float eased);
     float elapsed_ = 0;
     float waited_ = 0;
