@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -131,6 +132,9 @@ struct Renderer::Impl {
     std::vector<DebugLine> lines;
     /// Materials of this frame's bone bodies (BoneVisual carries only a colour).
     std::vector<Material> boneMaterials;
+    /// Rounded bodies shared by every bone of the same shape and taper (tapers in 5% steps).
+    std::map<int, MeshData> bodyMeshes;
+    const MeshData& BodyMesh(PrimitiveShape shape, float taper);
     std::vector<std::filesystem::path> pendingCaptures;
     bool warnedLights = false;
     SpriteBatch batch;
@@ -325,6 +329,18 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
     return g.tex.get();
 }
 
+const MeshData& Renderer::Impl::BodyMesh(PrimitiveShape shape, float taper) {
+    const int steps = std::clamp(static_cast<int>(std::lround(taper * 20)), 1, 80);
+    const int key = (shape == PrimitiveShape::Torso ? 1000 : 0) + steps;
+    auto it = bodyMeshes.find(key);
+    if (it == bodyMeshes.end())
+        it =
+            bodyMeshes
+                .emplace(key, MakeRoundedBody(static_cast<float>(steps) / 20, shape == PrimitiveShape::Torso))
+                .first;
+    return it->second;
+}
+
 void Renderer::Impl::Gather(Gathered& g) {
     for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (GameObject* go : scene->AllObjects()) {
@@ -403,10 +419,18 @@ void Renderer::Impl::Frame() {
                 type = PrimitiveType::Cylinder;
                 scale = {b.size.x, b.size.y * 0.5f, b.size.x};
                 break;
+            case PrimitiveShape::Ellipsoid:
+                type = PrimitiveType::Sphere;
+                break;
+            case PrimitiveShape::Limb:
+            case PrimitiveShape::Torso:
+                type = PrimitiveType::None;
+                break;
         }
         boneMaterials[i] = Material{};
         boneMaterials[i].color = b.color;
-        const MeshData* mesh = &PrimitiveMesh(type);
+        const MeshData* mesh =
+            type == PrimitiveType::None ? &BodyMesh(b.shape, b.taper) : &PrimitiveMesh(type);
         const Mat4 model = b.transform().localToWorldMatrix() * glm::translate(Mat4(1), b.center) *
                            glm::mat4_cast(b.rotation) * glm::scale(Mat4(1), scale);
         const Vec3 ws = b.transform().lossyScale() * scale;
