@@ -11,6 +11,7 @@
 #include "game_setup.h"
 #include "platform/anim/bone_visual.h"
 #include "platform/anim/rig.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
@@ -18,6 +19,8 @@
 #include "platform/render/material_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 using namespace nb;
 
@@ -166,6 +169,50 @@ TEST_F(LookShots, guard_kinds_and_townsfolk_differ_in_colour_and_headgear) {
         for (GameObject* p : people) engine->Destroy(p);
         engine->Frame(1.0f / 60.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD's touch controls scaled from the 1280x720 reference: on a 4K window they cover
+// the same share of the screen as at 720p, and on a wide phone they stay a thumb's size
+// (neither shrunk to a dot nor blown up past the screen's height).
+TEST(HudScale, buttons_and_stick_keep_their_share_of_the_screen_on_phone_and_4k) {
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("hud-scale-" + std::to_string(::getpid()) + ".db");
+    AppOptions o;
+    o.headless = true;
+    auto engine = CreateEngine(o, GameHooksForNightblade(), prefs);
+    ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+    // Share of the screen height each control covers, per window size.
+    const auto measure = [&](int w, int h) {
+        Input::Of(*engine).SetScreenSize(w, h);
+        engine->Frame(1.0f / 60.0f);
+        UiSystem::Of(*engine).Layout();
+        std::vector<float> share;
+        for (const char* name : {"JumpButton", "PunchButton", "MoveStick"}) {
+            GameObject* go = engine->activeScene().Find(std::string("HUD/ControlsLayer/") + name);
+            EXPECT_NE(go, nullptr) << name;
+            if (!go) continue;
+            const auto c = go->GetComponent<RectTransform>()->ScreenCorners();
+            share.push_back((c[2].y - c[1].y) / static_cast<float>(h));
+            EXPECT_GE(c[0].x, -1.0f) << name << " off the left edge at " << w << "x" << h;
+            EXPECT_LE(c[2].x, static_cast<float>(w) + 1)
+                << name << " off the right edge at " << w << "x" << h;
+        }
+        return share;
+    };
+    const auto ref = measure(1280, 720), uhd = measure(3840, 2160), phone = measure(2400, 1080),
+               small = measure(800, 360);
+    ASSERT_EQ(ref.size(), 3u);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        EXPECT_NEAR(uhd[i], ref[i], ref[i] * 0.02f) << i;
+        EXPECT_NEAR(phone[i], ref[i], ref[i] * 0.2f) << i;
+        EXPECT_NEAR(small[i], ref[i], ref[i] * 0.2f) << i;
+    }
+    engine.reset();
+    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
 }
 
 }  // namespace

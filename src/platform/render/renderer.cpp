@@ -143,7 +143,8 @@ struct Renderer::Impl {
     Impl(Engine& e, Window& w, RendererDesc d) : engine(e), window(w), desc(d), shadowsOn(d.shadows) {}
 
     bool Init();
-    void EnsureTarget(Target& t, int w, int h);
+    /// `depth`: with a depth buffer (every target cameras draw into).
+    void EnsureTarget(Target& t, int w, int h, bool depth = true);
     GpuMesh& Mesh(const MeshData& m);
     GLuint TextureFor(const std::shared_ptr<const Texture>& t);
     void Gather(Gathered& g);
@@ -216,7 +217,9 @@ bool Renderer::Impl::Init() {
     const int s = std::max(256, desc.shadowMapSize);
     shadowDepth = gl::Texture(gl::NewTexture());
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits span the light's depth range in millimetre steps: plenty with the slope offset,
+    // and half the memory of a 24-bit map.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -234,11 +237,11 @@ bool Renderer::Impl::Init() {
         shadowsOn = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight());
+    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight(), desc.classicLook);
     return frame.fbo.get() != 0;
 }
 
-void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
+void Renderer::Impl::EnsureTarget(Target& t, int w, int h, bool depth) {
     w = std::max(1, w);
     h = std::max(1, h);
     if (t.fbo && t.width == w && t.height == h) return;
@@ -251,19 +254,22 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.depth = gl::Renderbuffer(gl::NewRenderbuffer());
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    t.depth.Reset();
+    if (depth) {
+        t.depth = gl::Renderbuffer(gl::NewRenderbuffer());
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
     t.fbo = gl::Framebuffer(gl::NewFramebuffer());
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.get(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("Render: frame buffer " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
         t.fbo.Reset();
     }
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -301,10 +307,15 @@ GpuMesh& Renderer::Impl::Mesh(const MeshData& m) {
 }
 
 GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
-    if (!t || t->image.empty()) return white.get();
+    if (!t) return white.get();
+    auto found = textures.find(t.get());
+    if (found != textures.end()) {
+        const GpuTexture& g = found->second;
+        const bool stale = g.owner.expired() || g.owner.lock() != t;
+        if (g.tex && g.revision == t->revision && !stale) return g.tex.get();
+    }
+    if (t->image.empty() || t->image.rgba.empty()) return white.get();
     GpuTexture& g = textures[t.get()];
-    const bool stale = g.owner.expired() || g.owner.lock() != t;
-    if (g.tex && g.revision == t->revision && !stale) return g.tex.get();
     g.tex = gl::Texture(gl::NewTexture());
     g.owner = t;
     g.revision = t->revision;
@@ -312,6 +323,11 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->image.width, t->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->image.rgba.data());
+    if (t->releaseAfterUpload) {
+        // The asset was made mutable (make_shared) and only its owner's renderer reads it.
+        auto& pixels = const_cast<Texture&>(*t).image.rgba;
+        std::vector<std::uint8_t>().swap(pixels);
+    }
     const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -376,7 +392,7 @@ void Renderer::Impl::Gather(Gathered& g) {
 void Renderer::Impl::Frame() {
     window.MakeCurrent();
     stats = {};
-    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight());
+    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight(), desc.classicLook);
     Gathered g;
     Gather(g);
     if (g.extraLights > 0 && !warnedLights) {
