@@ -216,3 +216,20 @@ TEST(HudScale, buttons_and_stick_keep_their_share_of_the_screen_on_phone_and_4k)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LookShots, dusk_street_is_warm_at_the_horizon_and_the_ninja_still_reads) {
+    auto* settings = engine->activeScene().Find("Settings")->GetComponent<RenderSettings>();
+    settings->preset = SkyPreset::Dusk;
+    engine->activeScene().Find("Sun")->transform().SetRotation(Euler(12, -35, 0));  // low sun
+    GameObject* ninja = Character("hero", "", {-0.6f, 0, 0});
+    Character("guard", "CaptainGuard", {0.8f, 0, 0.4f});
+    LookAt({-1.2f, 1.6f, -4.5f}, {0.2f, 1.3f, 2});
+    const Bitmap img = Shoot("dusk_street");
+    const Color sky = img.Average(0, kH - 30, kW, 30);
+    EXPECT_LT(Luma(sky), 0.6f);
+    EXPECT_TRUE(Red(At(img, Part(ninja, "Belt") + Vec3(0, 0, -0.11f)))) << "sash";
+}
+
+}  // namespace

@@ -126,6 +126,12 @@ struct Renderer::Impl {
     Target frame;
     /// The cameras' picture before edge smoothing (full look only).
     Target sceneTarget;
+    /// Copy of the opaque pass's depth that water and soft particles read (full look only).
+    gl::Texture depthCopy;
+    gl::Framebuffer depthCopyFbo;
+    int depthCopyWidth = 0, depthCopyHeight = 0;
+    /// Copies `t`'s depth for the see-through passes; false when that cannot be done.
+    bool CopyDepth(const Target& t, int x, int y, int w, int h);
     std::unordered_map<std::string, Target> renderTextures;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -176,7 +182,8 @@ bool Renderer::Impl::Init() {
         !build(sky, shaders::kSkyVertex, classic ? shaders::kSkyFragment : shaders::kLookSkyFragment,
                "sky") ||
         (!classic && !build(fxaa, shaders::kPostVertex, shaders::kFxaaFragment, "edge smoothing")) ||
-        !build(color, shaders::kColorVertex, shaders::kColorFragment, "colour") ||
+        !build(color, shaders::kColorVertex, classic ? shaders::kColorFragment : shaders::kSoftColorFragment,
+               "colour") ||
         !build(sprite, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"))
         return false;
 
@@ -696,12 +703,26 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // See-through passes read the opaque depth (water edges, soft particles).
+    const bool soft = !desc.classicLook && !toTexture && !cam.orthographic &&
+                      (!blended.empty() || !g.particles.empty() || !g.trails.empty()) &&
+                      CopyDepth(*target, vx, vy, vw, vh);
+    const Vec3 depthInfo(cam.nearClipPlane, cam.farClipPlane, soft ? 1.0f : 0.0f);
+    if (soft) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, depthCopy.get());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(lit.Loc("uSceneDepth"), 3);
+    glUniform3fv(lit.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
     for (const auto& [d, it] : blended) draw(*it);
 
     // --- trails and particles (camera-facing, blended, no depth writes) ---
     glDisable(GL_CULL_FACE);
     color.Use();
     glUniformMatrix4fv(color.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(color.Loc("uSceneDepth"), 3);
+    glUniform3fv(color.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
     const Quat camRot = cam.transform().rotation();
     const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
     scratch.clear();
@@ -752,6 +773,36 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+bool Renderer::Impl::CopyDepth(const Target& t, int x, int y, int w, int h) {
+    if (!depthCopyFbo || depthCopyWidth != t.width || depthCopyHeight != t.height) {
+        depthCopyWidth = t.width;
+        depthCopyHeight = t.height;
+        depthCopy = gl::Texture(gl::NewTexture());
+        glBindTexture(GL_TEXTURE_2D, depthCopy.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        depthCopyFbo = gl::Framebuffer(gl::NewFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, depthCopyFbo.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthCopy.get(), 0);
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("Render: depth copy incomplete; water edges and soft particles off");
+            depthCopyFbo.Reset();
+        }
+    }
+    if (!depthCopyFbo) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFbo.get());
+    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.get());
+    return true;
 }
 
 void Renderer::Impl::SmoothEdges() {

@@ -92,7 +92,15 @@ uniform vec3 uFogColor;
 uniform vec3 uFogSunColor;
 uniform vec3 uFog;
 uniform float uExposure;
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthInfo;
 )" NB_TONE R"(
+// Distance along the view of a depth-buffer value (uDepthInfo: near, far, soft effects on).
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uDepthInfo.x * uDepthInfo.y / (uDepthInfo.y + uDepthInfo.x - z * (uDepthInfo.y - uDepthInfo.x));
+}
+
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
@@ -151,6 +159,16 @@ void main() {
         float fresnel = 0.04 + 0.96 * edge * edge * edge * edge * edge;
         col = mix(col, uFogColor, fresnel * 0.8);
         alpha = mix(alpha, 1.0, fresnel);
+        if (uDepthInfo.z > 0.5) {
+            // How much lies under the surface here: shallow water is clearer, and a pale line
+            // marks where the surface meets a bank, a wall or a wading leg.
+            vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+            float under = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+            alpha *= clamp(under / 1.2, 0.3, 1.0);
+            float line = 1.0 - smoothstep(0.02, 0.18, under);
+            col = mix(col, (uAmbientSky + uLightColor) * 0.75, line * 0.85);
+            alpha = max(alpha, line * 0.9);
+        }
     }
     float d = length(uCameraPos - vWorld);
     if (uFog.z > 0.5) {
@@ -189,6 +207,36 @@ void main() {
     col += uSunColor * (smoothstep(0.9994, 0.9997, sun) * 3.0 + pow(sun, 200.0) * 0.5);
     col += uFogSunColor * pow(sun, 8.0);
     fragColor = vec4(Tone(col), 1.0);
+}
+)";
+
+// Particles and trails that fade where they meet solid surfaces instead of cutting into them.
+const char* const kSoftColorFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform int uShape;
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthInfo;
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uDepthInfo.x * uDepthInfo.y / (uDepthInfo.y + uDepthInfo.x - z * (uDepthInfo.y - uDepthInfo.x));
+}
+void main() {
+    float a = 1.0;
+    if (uShape == 1) {
+        // A round puff, densest at its heart.
+        float r = length(vUv * 2.0 - 1.0);
+        a = (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - 0.3 * r);
+    } else if (uShape == 2) {
+        a = 1.0 - smoothstep(0.5, 1.0, abs(vUv.y * 2.0 - 1.0));
+    }
+    if (uShape != 0 && uDepthInfo.z > 0.5) {
+        vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+        float gap = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+        a *= clamp(gap / 0.25, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
