@@ -40,6 +40,7 @@ class ContactTracker;
 
 class PhysicsWorld final : public SceneSystem {
   public:
+    FramePhase phase() const override { return FramePhase::Physics; }
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     explicit PhysicsWorld(Scene& scene);
