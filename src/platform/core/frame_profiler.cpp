@@ -65,10 +65,11 @@ std::string FrameProfiler::Report() const {
         const auto step = static_cast<FrameStep>(i);
         line(fmt::format("{:>2} {}", i, FrameStepName(step)), StepStats(step));
     }
-    out += "systems and services, all steps:\n";
+    // Phases whose hooks never took measurable time (no work of their own) stay out.
+    out += "systems and services by phase, all steps:\n";
     for (int i = 0; i < kFramePhaseCount; ++i) {
         const auto phase = static_cast<FramePhase>(i);
-        if (phaseUsed_[static_cast<std::size_t>(i)])
+        if (phaseUsed_[static_cast<std::size_t>(i)] && rows_[PhaseRow(phase)].max >= kMinMs)
             line("   " + std::string(FramePhaseName(phase)), PhaseStats(phase));
     }
     line("whole frame", FrameStats());
