@@ -42,6 +42,7 @@ struct RenderStats {
 
 class Renderer : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Render; }
     Renderer(Engine& engine, Window& window, RendererDesc desc = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
