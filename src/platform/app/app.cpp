@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/anim/anim_types.h"
+#include "platform/app/replay_session.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -63,26 +64,18 @@ void RegisterEngineTypes(TypeRegistry& types) {
 namespace {
 
 /// Replay playback and recording, as the options ask. Returns false when a replay to play
-/// cannot be read (logged).
-bool StartReplay(Engine& engine, const AppOptions& o) {
-    Input& input = Input::Of(engine);
-    if (!o.replayIn.empty()) {
-        auto script = InputScript::Load(o.replayIn);
-        if (!script) return false;
-        if (script->seed != o.seed)
-            Log::Warning(
-                fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
-                            script->seed, o.seed));
-        input.Play(std::move(*script));
-    }
-    if (!o.replayOut.empty()) input.StartRecording(o.seed, 1.0f / 60.0f);
+/// cannot be used (logged).
+bool StartReplay(Engine& engine, const AppOptions& o, const std::string& scene) {
+    if (o.replayIn.empty() && o.replayOut.empty()) return true;
+    ReplaySession& replay = ReplaySession::Of(engine);
+    if (!o.replayIn.empty() && !replay.Play(o.replayIn, scene, o.seed)) return false;
+    if (!o.replayOut.empty()) replay.Record(scene, o.seed);
     return true;
 }
 
 void FinishReplay(Engine& engine, const AppOptions& o) {
     if (o.replayOut.empty()) return;
-    InputScript script = Input::Of(engine).StopRecording();
-    if (!script.Save(o.replayOut)) Log::Error("Cannot write the replay to " + o.replayOut);
+    ReplaySession::Of(engine).SaveRecording(o.replayOut);
 }
 
 /// A 16-bit PCM WAV of interleaved float samples; false when the file cannot be written.
@@ -184,9 +177,10 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         std::fprintf(stderr, "nightblade: cannot start scene '%s'\n", scene.c_str());
         return 1;
     }
-    if (!StartReplay(*engine, o)) return 1;
+    if (!StartReplay(*engine, o, scene)) return 1;
     if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);
-    const RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
+    RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
+    if (auto* replay = engine->services().Get<ReplaySession>(); replay && replay->diverged()) s.exitCode = 3;
     FinishReplay(*engine, o);
     if (!o.audioOut.empty()) {
         AudioDevice& d = AudioSystem::Of(*engine).device();
