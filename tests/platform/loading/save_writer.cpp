@@ -55,7 +55,7 @@ int Check(int atLeast) {
         }
     }
     Prefs prefs(path);
-    const int level = prefs.GetInt(kKey, -1);
+    const int level = prefs.GetInt(kKey, 0);
     if (!prefs.IsPersistent()) {
         std::printf("check: the store did not open from %s\n", path.c_str());
         return 1;
