@@ -16,6 +16,9 @@ namespace {
 constexpr int kVoiceHelpUs = 4;
 constexpr int kSoundItemPicked = 15;
 constexpr int kPickupAmount = 10;
+/// Thinner water volumes are authoring slips (a box left flat); swimming in them would hold
+/// the hero at the floating depth below the ground.
+constexpr float kMinWaterHeight = 0.05f;
 
 bool Contains(const std::string& name, std::string_view part) {
     return name.find(part) != std::string::npos;
@@ -30,7 +33,7 @@ void HeroCtrl::OnTriggerEnter(nb::Collider& other) {
     if (name == "WaterTrigger") {
         if (!canSwim || baseState == BaseState::PhysX) return;
         const nb::Bounds bounds = other.bounds();
-        if (bounds.size().y <= 1e-3f) {
+        if (bounds.size().y < kMinWaterHeight) {
             nb::Log::Warning("WaterTrigger has no height; the hero stays out of the water");
             return;
         }
@@ -79,7 +82,7 @@ void HeroCtrl::OnTriggerEnter(nb::Collider& other) {
 void HeroCtrl::OnTriggerExit(nb::Collider& other) {
     const std::string& name = other.gameObject().name();
     if (name == "WaterTrigger") {
-        if (!canSwim || baseState == BaseState::PhysX || other.bounds().size().y <= 1e-3f) return;
+        if (!canSwim || baseState == BaseState::PhysX || other.bounds().size().y < kMinWaterHeight) return;
         distY = 0;
         rb->SetUseGravity(true);
         if (animCtrl.baseC) {

@@ -30,7 +30,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kPadFinger = 7;
 
 class YardRun : public ::testing::Test {
-  protected:
+  public:
     std::filesystem::path prefs;
     std::unique_ptr<nb::Engine> engine;
     HeroCtrl* hero = nullptr;
