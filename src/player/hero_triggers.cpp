@@ -4,11 +4,11 @@
 #include <string>
 
 #include "audio/sound_manager.h"
-#include "level/hud.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "player/hero_ctrl.h"
+#include "player/hero_hud.h"
 #include "player/level_triggers.h"
 
 namespace {
@@ -65,7 +65,7 @@ void HeroCtrl::OnTriggerEnter(nb::Collider& other) {
     } else if (name == "HelpUs") {
         SoundManager::Instance().PlayVoiceOverSound(kVoiceHelpUs);
     } else if (name == "Climb") {
-        mHUD->isClimbBtnVisible = true;
+        if (HeroHud* hud = getHUD()) hud->setClimbBtnVisible(true);
     } else if (Contains(name, "Arrows") || Contains(name, "Surrikens")) {
         // The pickup's shape goes at once, so a second overlap in the same step adds nothing.
         if (auto* shape = volume.GetComponent<nb::SphereCollider>()) shape->SetEnabled(false);
@@ -91,6 +91,6 @@ void HeroCtrl::OnTriggerExit(nb::Collider& other) {
             baseState = BaseState::Base;
         }
     } else if (name == "Climb") {
-        mHUD->isClimbBtnVisible = false;
+        if (HeroHud* hud = getHUD()) hud->setClimbBtnVisible(false);
     }
 }
