@@ -41,7 +41,8 @@ class ClimbShots : public YardRun {
         ASSERT_TRUE(image);
         const nb::Color top = image->Average(0, 300, 640, 60), bottom = image->Average(0, 0, 640, 60);
         const nb::Color middle = image->Average(220, 120, 200, 120);
-        EXPECT_GT(glm::length(Vec3(top) - Vec3(bottom)) + glm::length(Vec3(middle) - Vec3(top)), 0.1f) << name;
+        EXPECT_GT(glm::length(Vec3(top) - Vec3(bottom)) + glm::length(Vec3(middle) - Vec3(top)), 0.1f)
+            << name;
         if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
             std::filesystem::create_directories(dir);
             std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
@@ -94,11 +95,12 @@ TEST_F(ClimbShots, hero_on_the_climb_wall) {
 
 TEST_F(ClimbShots, hero_swimming) {
     WadeIn();
-    Key(KeyCode::W, true);
-    Run(0.8f);
+    Run(1.0f);
     ASSERT_EQ(hero->baseState, B::Swim);
+    EXPECT_TRUE(hero->a->GetCurrentAnimatorStateInfo(0).IsName("Tread"))
+        << hero->a->GetCurrentAnimatorStateInfo(0).fullName();
+    EXPECT_NEAR(hero->distY - Position().y, hero->offsetToSurf, 0.2f);
     Shoot("hero_swimming");
-    Key(KeyCode::W, false);
 }
 
 TEST_F(ClimbShots, hero_diving) {
@@ -132,7 +134,8 @@ TEST_F(ClimbShots, hero_ragdoll_at_rest) {
 
 TEST_F(ClimbShots, hero_feet_on_a_slope) {
     nb::RaycastHit bank;
-    ASSERT_TRUE(nb::PhysicsWorld::Of(engine->activeScene()).Raycast({24.9f, 3, 20}, nb::Vec::down, bank, 3.0f));
+    ASSERT_TRUE(
+        nb::PhysicsWorld::Of(engine->activeScene()).Raycast({24.9f, 3, 20}, nb::Vec::down, bank, 3.0f));
     Place(bank.point + Vec3(0, 0.02f, 0));
     DragPad({-12, 0}, 10);  // orbit round to see him side-on
     Run(1.5f);
