@@ -145,18 +145,26 @@ void BM_FirstFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_IdleHeroes)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Walkers)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FirstFrame)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond)->Iterations(3);
+void Casts(benchmark::internal::Benchmark* b) {
+    for (int n : {10, 20, 40, 80, 160}) b->Arg(n);
+}
 
-/// Prints the usual table, then each family's 2N/N ratios.
+BENCHMARK(BM_IdleHeroes)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Walkers)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstFrame)->Apply(Casts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Prints the usual table, then each family's 2N/N ratios (of the medians when run with
+/// --benchmark_repetitions, which steadies them on a busy machine).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.benchmark_name();
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            if (!median && r.repetitions > 1) continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
             const int n = std::stoi(name.substr(slash + 1));
