@@ -1,12 +1,11 @@
 #include "platform/kits/touch/touch_controls.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/core.h"
+#include "platform/core/json_file.h"
 #include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_stick.h"
 #include "platform/ui/ui_system.h"
@@ -24,6 +23,12 @@ ControlBindings ControlBindings::Defaults() {
     b.buttons["Climb"] = {{K::E}, {}, {P::RightShoulder}};
     b.buttons["Throw"] = {{K::G}, {}, {P::LeftShoulder}};
     b.buttons["CamControl"] = {{K::V}, {}, {P::Back}};
+    b.buttons["Walk"] = {{K::X}, {}, {P::LeftStick}};
+    b.buttons["FirstPerson"] = {{K::F1}, {}, {}};
+    b.buttons["Orbit"] = {{K::F2}, {}, {}};
+    b.buttons["ThirdPerson"] = {{K::F3}, {}, {}};
+    b.buttons["LookLock"] = {{K::LeftShift}, {}, {}};
+    b.buttons["Back"] = {{K::Escape}, {}, {P::Start}};
     b.stickAxes["Horizontal"] = {{K::D, K::RightArrow}, {K::A, K::LeftArrow}, GamepadAxis::LeftX};
     b.stickAxes["Vertical"] = {{K::W, K::UpArrow}, {K::S, K::DownArrow}, GamepadAxis::LeftY};
     return b;
@@ -117,15 +122,14 @@ TouchControls& TouchControls::Of(Engine& engine) {
 }
 
 bool TouchControls::LoadBindings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    std::string error = !in ? "cannot open it" : j.is_discarded() ? "not valid JSON" : "";
+    auto doc = ReadJsonFile(file);
     std::optional<ControlBindings> b;
-    if (error.empty()) b = ControlBindings::FromJson(j, error);
+    std::string error;
+    if (doc) b = ControlBindings::FromJson(*doc.value, error);
     if (!b) {
-        Log::Error("Touch controls: " + file.string() + ": " + error + "; keeping the default bindings");
+        LoadError e = doc ? LoadError{file.string(), "", "", error} : doc.errors.front();
+        e.message += "; keeping the default bindings";
+        LogLoadError(e);
         return false;
     }
     bindings_ = std::move(*b);
