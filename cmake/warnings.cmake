@@ -48,3 +48,7 @@ function(nb_add_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+if(NB_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Coverage feedback for the fuzz targets comes from the project code they call.
+  target_compile_options(nb_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/anim/anim_types.h"
+#include "platform/app/replay_session.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -66,29 +67,19 @@ void RegisterEngineTypes(TypeRegistry& types) {
 namespace {
 
 /// Replay playback and recording, as the options ask. Returns false when a replay to play
-/// cannot be read (logged).
-bool StartReplay(Engine& engine, const AppOptions& o) {
-    Input& input = Input::Of(engine);
-    if (!o.replayIn.empty()) {
-        auto script = InputScript::Load(o.replayIn);
-        if (!script) return false;
-        if (script->seed != o.seed)
-            Log::Warning(
-                fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
-                            script->seed, o.seed));
-        input.Play(std::move(*script));
-    }
-    if (!o.replayOut.empty()) input.StartRecording(o.seed, 1.0f / 60.0f);
+/// cannot be used (logged).
+bool StartReplay(Engine& engine, const AppOptions& o, const std::string& scene) {
+    if (o.replayIn.empty() && o.replayOut.empty()) return true;
+    ReplaySession& replay = ReplaySession::Of(engine);
+    if (!o.replayIn.empty() && !replay.Play(o.replayIn, scene, o.seed)) return false;
+    if (!o.replayOut.empty()) replay.Record(scene, o.seed);
     return true;
 }
 
 /// Saves the recording the options ask for; false (logged) when it cannot be written.
 bool FinishReplay(Engine& engine, const AppOptions& o) {
     if (o.replayOut.empty()) return true;
-    InputScript script = Input::Of(engine).StopRecording();
-    if (script.Save(o.replayOut)) return true;
-    Log::Error("Cannot write the replay to " + o.replayOut);
-    return false;
+    return ReplaySession::Of(engine).SaveRecording(o.replayOut);
 }
 
 /// Whether `file` can be written, found out before a run rather than after it: "" if so,
@@ -220,9 +211,10 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
     }
     const std::string scene = o.scene.empty() ? game.startScene : o.scene;
     if (!engine->LoadSceneNow(scene)) return fail("cannot start scene '" + scene + "'");
-    if (!StartReplay(*engine, o)) return 1;
+    if (!StartReplay(*engine, o, scene)) return 1;
     if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);
     RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
+    if (auto* replay = engine->services().Get<ReplaySession>(); replay && replay->diverged()) s.exitCode = 3;
     if (!FinishReplay(*engine, o)) s.exitCode = 1;
     if (!o.audioOut.empty()) {
         AudioDevice& d = AudioSystem::Of(*engine).device();
