@@ -414,6 +414,8 @@ class HeroCtrl : public nb::Component {
     /// The sword cover (scabbard): the parent object of sword_Holster.
     nb::GameObject* SwordCover() const;
     void SetSwordColliderEnabled(bool enabled);
+    /// Starts or stops the sword's trail ribbon (if the sword has one).
+    void SetSwordTrail(bool on);
     void PlaySound(int id);
     /// The weapon-select step of the base mode: the next weapon, drawn.
     void DrawNextWeapon();
