@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "enemies/enemy_ai.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
 #include "player/hero_ctrl.h"
@@ -11,6 +12,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
     RegisterPlayerTypes(engine.types());
+    RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
 }
 

@@ -323,7 +323,8 @@ void HeroCtrl::Describe(nb::TypeBuilder<HeroCtrl>& t) {
         .Method("showSurrikenThrow", &HeroCtrl::showSurrikenThrow)
         .Method("HideArrow", &HeroCtrl::HideArrow)
         .Method("GotHit", &HeroCtrl::GotHit)
-        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer);
+        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer)
+        .Method("ResetPlayerAllStates", &HeroCtrl::ResetPlayerAllStates);
 }
 
 void RegisterPlayerTypes(nb::TypeRegistry& registry) {

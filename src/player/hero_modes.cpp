@@ -17,6 +17,3 @@ void HeroCtrl::CheckClimb() {
 }
 void HeroCtrl::StartRagdoll() {}
 void HeroCtrl::DiveRotation(float) {}
-
-void HeroCtrl::GotHit(int) {}
-void HeroCtrl::showShieldOnPlayer() {}
