@@ -120,3 +120,19 @@ void HUD::HideControls() {
     SetShown(throwBtn, false);
     SetShown(punchBtn, false);
 }
+
+nb::TouchStick* HUD::movementStick() const {
+    return leftStick.Get();
+}
+nb::TouchPad* HUD::cameraPad() const {
+    return touchPad.Get();
+}
+nb::MiniMap* HUD::miniMap() const {
+    return mMap.Get();
+}
+
+void HUD::showWarnningForUser(const std::string& message) {
+    if (isWarnningDisplayed) return;
+    isWarnningDisplayed = true;
+    if (nb::Text* label = cutSceneTxt.Get()) label->text = message;
+}

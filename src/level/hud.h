@@ -8,12 +8,14 @@
 // take at set-up, the mini-map the hero makes his own, and the weapon and action buttons
 // whose pictures follow the drawn weapon. The level flow, the dialogs and the status
 // refresh build on the same fields.
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/render/texture.h"
+#include "player/hero_hud.h"
 
 class HeroCtrl;
 
@@ -26,7 +28,7 @@ class TouchPad;
 class TouchStick;
 }  // namespace nb
 
-class HUD : public nb::Component {
+class HUD : public nb::Component, public HeroHud {
     NB_COMPONENT(HUD)
 
     /// The in-level dialogs; a value is also that dialog's index in the dialog layer.
@@ -86,11 +88,17 @@ class HUD : public nb::Component {
     bool isMapCamVisible = true;
     bool isWarnningDisplayed = false;
 
+    // ---- What the hero asks of the HUD (HeroHud) ------------------------------------------------
+    nb::TouchStick* movementStick() const override;
+    nb::TouchPad* cameraPad() const override;
+    nb::MiniMap* miniMap() const override;
     /// Shows the action buttons and pictures that fit the player's drawn weapon; the player
     /// controller calls it after each weapon change.
-    void weaponSelected();
+    void weaponSelected() override;
     /// Hides the weapon selection and action buttons (weaponSelected shows them again).
-    void HideControls();
+    void HideControls() override;
+    /// Puts the first warning of the level into the message layer; later ones are ignored.
+    void showWarnningForUser(const std::string& message) override;
 
     static void Describe(nb::TypeBuilder<HUD>& t);
 
