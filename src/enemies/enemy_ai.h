@@ -93,6 +93,9 @@ class EnemyAI : public nb::Component, public EnemyHitTarget {
     nb::Vec3 startPosition{0, 0, 0};
     /// The capture sequence has been started (it runs once).
     bool isLevelFailStarted = false;
+    /// The current blow has landed: each shape of a guard touches the hero on its own, and a
+    /// blow must hurt him once, not once per fist, foot and blade.
+    bool isBlowLanded = false;
 
     // ---- Operations -----------------------------------------------------------------------------
     void Start() override;

@@ -63,6 +63,7 @@ nb::Routine EnemyAI::StrikeLoop(bool armed) {
         } else if (isReached && !isDied && !isGotHit &&
                    GameConstants::currentGameState == GameConstants::GameState::GamePlay) {
             WeaponActivated(true);
+            isBlowLanded = false;
             const int a = Random().Range(0, 10000);
             const int b = Random().Range(0, 1000);
             const std::string variant = std::to_string(b % 2 + 1);

@@ -96,6 +96,73 @@ TEST(GuardCombat, chases_to_its_distance_and_strikes_at_its_rhythm_with_shapes_l
     }
 }
 
+TEST(GuardCombat, each_blow_lands_once_on_the_hero_at_half_its_power) {
+    // Fists 20 and kicks 30 (halved: 10, 15); a sword 50 (25), though a swing may land with the
+    // sword hand's fist first.
+    struct Case {
+        const char* prefab;
+        std::set<int> losses;
+        int mustSee;
+    };
+    const Case cases[] = {{"Guard", {10, 15}, 10}, {"SwordGuard", {10, 15, 25}, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefab);
+        GuardArena arena(json::array({GuardArena::GuardObject(c.prefab, "Fighter", {0, 0, 2.5f})}));
+        EnemyAI& g = arena.Guard("Fighter");
+        HeroCtrl& hero = *arena.hero();
+        std::vector<int> losses;
+        int health = hero.currentHealth;
+        bool inBlow = false;
+        int blowLosses = 0;
+        // The hero keeps stepping in, as a fighter does, so a blow that pushes him back does
+        // not leave him out of reach.
+        arena.Play(16.0f, {0, 0.3f}, [&] {
+            const bool striking = !StrikePlaying(g).empty();
+            if (striking && !inBlow) blowLosses = 0;
+            inBlow = striking;
+            if (hero.currentHealth != health) {
+                // The last blow may take less than its power: health stops at zero.
+                if (!hero.isDied) losses.push_back(health - hero.currentHealth);
+                health = hero.currentHealth;
+                EXPECT_EQ(++blowLosses, 1) << "one blow, one hit";
+            }
+            return !hero.isDied;
+        });
+        ASSERT_GE(losses.size(), 2u) << "blows land";
+        for (int loss : losses) EXPECT_TRUE(c.losses.count(loss)) << loss;
+        EXPECT_NE(std::find(losses.begin(), losses.end(), c.mustSee), losses.end());
+        EXPECT_TRUE(g.isAlwaysTracking) << "a guard that lands a blow tracks for good";
+    }
+}
+
+TEST(GuardCombat, a_flying_arrow_kills_a_guard_and_a_shield_refuses_it) {
+    struct Case {
+        const char* prefab;
+        bool dies;
+    };
+    for (const Case c : {Case{"Guard", true}, Case{"ShieldGuard", false}}) {
+        SCOPED_TRACE(c.prefab);
+        // The guard stands 8 m north of a released arrow flying north at shot height.
+        GuardArena arena(
+            json::array(
+                {GuardArena::GuardObject(c.prefab, "Target", {-10, 0, 8}),
+                 {{"prefab", "prefabs/weapons/Arrow"}, {"name", "Shot"}, {"position", {-10, 1.45, 0}}}}),
+            {10, 0, -10});
+        EnemyAI& g = arena.Guard("Target");
+        const int arrows = GameConstants::EnemyDiedByArrowCounter;
+        ASSERT_TRUE(arena.RunUntil(4, [&] { return arena.engine().Find("Shot") == nullptr; }))
+            << "the arrow is removed";
+        arena.Play(0.1f);
+        EXPECT_EQ(g.isDied, c.dies);
+        EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, arrows + (c.dies ? 1 : 0));
+        EXPECT_TRUE(g.isAlwaysTracking) << "a guard an arrow reached tracks for good";
+        if (!c.dies) {
+            EXPECT_EQ(g.currentHealth, 100);
+        }
+        arena.engine().clock().timeScale = 1;
+    }
+}
+
 TEST(GuardCombat, a_parry_blocks_a_melee_blow_and_an_arrow_is_never_parried) {
     GuardArena arena(
         json::array({GuardArena::GuardObject("Guard", "Target", {-10, 0, 10}, {{"currentHealth", 100000}})}),
