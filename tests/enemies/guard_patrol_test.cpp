@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/game_constants.h"
+#include "game_setup.h"
 #include "guard_arena.h"
 #include "platform/anim/clip_player.h"
+#include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/box_collider.h"
@@ -260,6 +262,41 @@ TEST(GuardPatrol, bad_set_ups_leave_a_standing_guard_and_one_log_line) {
         EXPECT_EQ(g.currentHealth, 70) << "hits still land";
         EXPECT_FALSE(g.isDied);
     }
+}
+
+TEST(GuardPatrol, the_yards_guard_area_stands_on_its_navigation_mesh_and_its_patrols_walk) {
+    GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+    const auto prefs = std::filesystem::temp_directory_path() / "guard_area_yard.db";
+    nb::AppOptions options;
+    options.headless = true;
+    auto engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
+    ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+    std::vector<EnemyAI*> guards;
+    for (nb::GameObject* go : engine->FindGameObjectsWithTag("Enemy"))
+        if (auto* g = go->GetComponent<EnemyAI>())
+            guards.push_back(g);  // the range's dummies are targets too
+    ASSERT_EQ(guards.size(), 6u);
+    std::vector<Vec3> start;
+    for (EnemyAI* g : guards) start.push_back(g->transform().position());
+    for (int i = 0; i < 300; ++i) engine->Frame(GuardArena::kDt);
+    for (std::size_t i = 0; i < guards.size(); ++i) {
+        EnemyAI& g = *guards[i];
+        SCOPED_TRACE(g.gameObject().name());
+        ASSERT_TRUE(g.nav);
+        const bool patrols = g.patrolWayPoints.size() >= 2;
+        EXPECT_EQ(g.isPatrolling, patrols);
+        EXPECT_FALSE(g.isStartTracking) << "nobody has seen the hero at the start point";
+        if (patrols) {
+            EXPECT_TRUE(g.nav->isOnNavMesh());
+            EXPECT_GT(Flat(g.transform().position(), start[i]), 1.0f) << "patrols walk";
+        } else {
+            EXPECT_LT(Flat(g.transform().position(), start[i]), 0.05f) << "standing guards hold their posts";
+        }
+    }
+    EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay);
+    engine.reset();
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
 }
 
 }  // namespace
