@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "enemies/enemy_ai.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
 #include "platform/assets/instantiate.h"
@@ -13,6 +14,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
     RegisterPlayerTypes(engine.types());
+    RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
     // The one sound manager exists from start-up on, whatever scene comes first; the copies
     // that scenes carry for running alone destroy themselves.
