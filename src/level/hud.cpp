@@ -41,6 +41,7 @@ void HUD::Describe(nb::TypeBuilder<HUD>& t) {
         .Field("isWarnningDisplayed", &HUD::isWarnningDisplayed)
         .Method("weaponSelected", &HUD::weaponSelected)
         .Method("HideControls", &HUD::HideControls);
+    DescribeFlow(t);
 }
 
 void HUD::SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,
