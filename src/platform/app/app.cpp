@@ -179,7 +179,9 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         if (!CreateHeadlessGraphics(*engine, 1280, 720))
             Log::Warning("No offscreen GL context: no screenshot");
     }
-    const std::string scene = o.scene.empty() ? game.startScene : o.scene;
+    std::string scene = o.scene;
+    if (scene.empty() && game.chooseStartScene) scene = game.chooseStartScene(o, ctx);
+    if (scene.empty()) scene = game.startScene;
     if (!engine->LoadSceneNow(scene)) {
         std::fprintf(stderr, "nightblade: cannot start scene '%s'\n", scene.c_str());
         return 1;

@@ -18,7 +18,7 @@ bool ParseNumber(std::string_view s, T& out) {
 std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
-           "                  [--audio-out FILE.wav]\n"
+           "                  [--audio-out FILE.wav] [--level N | --dungeon K]\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
            "  --frames N           stop after N frames (N >= 1)\n"
            "  --seed S             seed of the random numbers (replays need the same seed)\n"
@@ -27,7 +27,9 @@ std::string UsageText() {
            "  --replay FILE        play back recorded input\n"
            "  --record FILE        record this session's input\n"
            "  --assets DIR         asset folder (default: $NB_ASSETS or the built-in one)\n"
-           "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n";
+           "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n"
+           "  --level N            start straight in story level N\n"
+           "  --dungeon K          start straight in dungeon challenge K\n";
 }
 
 ParsedArgs ParseArgs(int argc, const char* const* argv) {
@@ -70,6 +72,9 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
         } else if (a == "--audio-out") {
             if (!value(v) || v.empty()) return fail("--audio-out needs a file");
             o.audioOut = v;
+        } else if (a == "--level" || a == "--dungeon") {
+            int& n = a == "--level" ? o.level : o.dungeon;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail(std::string(a) + " needs a whole number >= 0");
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;

@@ -23,6 +23,12 @@ struct AppOptions {
     /// Headless: write what the loopback mixer played to this WAV file at the end.
     std::string audioOut;
     bool help = false;
+
+    // Direct starts into a level, for the game to honour (GameHooks::chooseStartScene).
+    /// --level N: story level N (-1 = not asked).
+    int level = -1;
+    /// --dungeon K: dungeon challenge K (-1 = not asked).
+    int dungeon = -1;
 };
 
 struct ParsedArgs {
