@@ -11,7 +11,6 @@ void PlaceholderMenu::Start() {
         GameConstants::isGamePlayVisited = true;
         if (nb::AppContext* app = nb::AppContext::Of(engine())) level_progress::LoadProgress(app->prefs());
     }
-    GameConstants::isLevelSelectionMenu = false;
 }
 
 void PlaceholderMenu::PlayLevel(int selectLevel) {

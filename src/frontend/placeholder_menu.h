@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the main menu until the real front end exists: where Home and level
 // selection land, with one button per built level. On its first showing in a run it reads
-// the saved progress, as the menu will.
+// the saved progress, as the menu will. It has no level-selection page, so it leaves a
+// request for one (GameConstants::isLevelSelectionMenu) to the real menu.
 #include "platform/core/core.h"
 
 class PlaceholderMenu : public nb::Component {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "level/ad_announcements.h"
@@ -179,10 +181,10 @@ void HUD::LevelComplete() {
             if (nb::Button* next = nextLevelBtn.Get()) next->interactable = false;
         } else if (level >= GameConstants::unlockedLevel) {
             GameConstants::unlockedLevel = level + 1;
-            if (nb::Prefs* prefs = Preferences())
-                level_progress::SaveUnlockedLevel(*prefs, GameConstants::unlockedLevel);
-            else
-                nb::Log::Warning("HUD: no preferences store; the unlocked level is kept for this run only");
+            nb::Prefs* prefs = Preferences();
+            if (!prefs || !level_progress::SaveUnlockedLevel(*prefs, GameConstants::unlockedLevel))
+                nb::Log::Warning(fmt::format("HUD: level {} is unlocked for this run only; the progress store cannot be written",
+                                             GameConstants::unlockedLevel));
         }
     }
     if (nb::GameObject* controls = Layer(kControlsLayer)) controls->SetActive(false);
