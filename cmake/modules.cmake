@@ -70,8 +70,6 @@ function(_nb_owner include out)
   set(${out} "${_owner}" PARENT_SCOPE)
 endfunction()
 
-# NB_WALL_EXEMPT: "a>b" pairs whose includes are tolerated while module a is being cut loose
-# from module b (each one is a debt with a plan to remove it, never a way round the wall).
 function(nb_check_modules)
   get_property(NB_ALL_MODULES GLOBAL PROPERTY NB_MODULES)
   set(_errors "")
@@ -91,7 +89,7 @@ function(nb_check_modules)
       foreach(_l ${_lines})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _inc "${_l}")
         _nb_owner("${_inc}" _owner)
-        if(_owner AND NOT _owner STREQUAL m AND NOT _owner IN_LIST _reach AND NOT "${m}>${_owner}" IN_LIST NB_WALL_EXEMPT)
+        if(_owner AND NOT _owner STREQUAL m AND NOT _owner IN_LIST _reach)
           file(RELATIVE_PATH _shown "${CMAKE_SOURCE_DIR}" "${_f}")
           list(APPEND _errors "${_shown} includes \"${_inc}\" of ${_owner}, which ${m} does not depend on")
         endif()

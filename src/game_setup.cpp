@@ -8,6 +8,8 @@
 #include "level/level_progress.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
+#include "platform/assets/instantiate.h"
+#include "platform/assets/prefab_library.h"
 #include "platform/core/log.h"
 #include "player/hero_ctrl.h"
 
@@ -18,6 +20,15 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     RegisterPlayerTypes(engine.types());
     RegisterLevelTypes(engine.types());
     RegisterFrontendTypes(engine.types());
+    // The one sound manager exists from start-up on, whatever scene comes first; the copies
+    // that scenes carry for running alone destroy themselves.
+    if (!SoundManager::soundInitializer) {
+        if (nb::GameObject* prefab = nb::PrefabLibrary::Of(engine).Get("prefabs/SoundManager")) {
+            nb::Instantiate(*prefab);
+        } else {
+            nb::Log::Error("Nightblade: no prefabs/SoundManager; the game runs without sound");
+        }
+    }
 }
 
 std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& context) {

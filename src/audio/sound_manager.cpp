@@ -147,9 +147,19 @@ void SoundManager::PlaySound(int pSoundID) {
         isSoundPlayed = false;
         return;
     }
+    if (pSoundID == 16) {
+        // Typing never holds the gate, so a letter cannot block the effect that follows it;
+        // nor may its clip start release a gate that a later request holds meanwhile.
+        isSoundPlayed = false;
+        StartRoutine("PlaySoundWithDelay", PlayTypingSound(*clip));
+        return;
+    }
     StartRoutine("PlaySoundWithDelay", PlaySoundWithDelay(*clip, delay, false, 1.0f, 1.0f));
-    // Typing never holds the gate, so a letter cannot block the effect that follows it.
-    if (pSoundID == 16) isSoundPlayed = false;
+}
+
+Routine SoundManager::PlayTypingSound(Clip pSound) {
+    co_await nb::Wait(0);
+    StartClip(*SoundAudioSource, pSound, false, 1.0f, 1.0f);
 }
 
 Routine SoundManager::PlaySoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum) {

@@ -80,6 +80,9 @@ class SoundManager : public nb::Component {
     static void Describe(nb::TypeBuilder<SoundManager>& t);
 
   private:
+    /// A typed letter's tick: like PlaySoundWithDelay without a delay, but it leaves the
+    /// effect gate to whoever holds it.
+    nb::Routine PlayTypingSound(Clip pSound);
     /// Entry r mod length of a random r below `bound`, or nothing for an empty list.
     const Clip* Draw(const Clips& clips, int bound);
     static void StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume);

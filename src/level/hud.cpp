@@ -121,3 +121,14 @@ void HUD::HideControls() {
     SetShown(throwBtn, false);
     SetShown(punchBtn, false);
 }
+
+nb::TouchStick* HUD::movementStick() const {
+    return leftStick.Get();
+}
+nb::TouchPad* HUD::cameraPad() const {
+    return touchPad.Get();
+}
+nb::MiniMap* HUD::miniMap() const {
+    return mMap.Get();
+}
+

@@ -15,6 +15,7 @@
 
 #include "platform/core/core.h"
 #include "platform/render/texture.h"
+#include "player/hero_hud.h"
 
 class HeroCtrl;
 class SoundManager;
@@ -29,7 +30,7 @@ class TouchPad;
 class TouchStick;
 }  // namespace nb
 
-class HUD : public nb::Component {
+class HUD : public nb::Component, public HeroHud {
     NB_COMPONENT(HUD)
 
     /// The in-level dialogs; a value is also that dialog's index in the dialog layer.
@@ -89,11 +90,18 @@ class HUD : public nb::Component {
     bool isMapCamVisible = true;
     bool isWarnningDisplayed = false;
 
+    // ---- What the hero asks of the HUD (HeroHud) ------------------------------------------------
+    nb::TouchStick* movementStick() const override;
+    nb::TouchPad* cameraPad() const override;
+    nb::MiniMap* miniMap() const override;
     /// Shows the action buttons and pictures that fit the player's drawn weapon; the player
     /// controller calls it after each weapon change.
-    void weaponSelected();
+    void weaponSelected() override;
     /// Hides the weapon selection and action buttons (weaponSelected shows them again).
-    void HideControls();
+    void HideControls() override;
+    /// Types the first warning of the level into the message layer (hud_widgets.cpp); later
+    /// ones are ignored.
+    void showWarnningForUser(const std::string& message) override;
 
     // ---- Level flow: start, per-frame polling, dialogs, leaving (hud_flow.cpp) -------------------
     /// False where the HUD serves a scene without a level (the training yard, widget tests):
@@ -144,8 +152,6 @@ class HUD : public nb::Component {
     /// Calms the health-pack button after 3 s: its attention animation off, scale back to 1.
     nb::Routine ResetButtonAnimation(nb::Ref<nb::Button> pBtn);
     void UseHealthPack();
-    /// Types `pText` into the message layer; only the first warning of a level is shown.
-    void showWarnningForUser(const std::string& pText);
     nb::Routine StartTextAnimation(std::string str);
     /// Toggles the map-view state and the map-view button's picture.
     void changeMapCameraStatus();

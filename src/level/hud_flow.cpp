@@ -14,10 +14,10 @@
 #include "platform/app/app.h"
 #include "platform/app/open_url.h"
 #include "platform/core/log.h"
-#include "platform/kits/touch/touch_controls.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "player/hero_controls.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -134,7 +134,10 @@ void HUD::Start() {
 
 void HUD::Update() {
     if (!runLevelFlow) return;
-    if (nb::TouchControls::Of(engine()).GetButtonDown("Back")) Back();
+    // The back key arrives in the same control struct the hero reads, from the touch kit.
+    HeroControls controls;
+    TouchControlSource(engine(), nullptr, nullptr).Fill(controls, Time().unscaledDeltaTime);
+    if (controls.back.down) Back();
 }
 
 void HUD::LateUpdate() {

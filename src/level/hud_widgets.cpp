@@ -75,14 +75,14 @@ void HUD::UseHealthPack() {
     if (HeroCtrl* player = mPlayerConroller.Get()) player->currentHealth = player->totalHealth;
 }
 
-void HUD::showWarnningForUser(const std::string& pText) {
+void HUD::showWarnningForUser(const std::string& message) {
     if (isWarnningDisplayed) return;
     isWarnningDisplayed = true;
     nb::Transform* layer = transform().GetChild(kMessageLayer);
     if (!layer) return;
     if (nb::Transform* skip = layer->GetChild(1)) skip->gameObject().SetActive(false);
     layer->gameObject().SetActive(true);
-    StartRoutine(StartTextAnimation(pText));
+    StartRoutine(StartTextAnimation(message));
 }
 
 nb::Routine HUD::StartTextAnimation(std::string str) {

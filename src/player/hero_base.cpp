@@ -4,12 +4,12 @@
 // navigation agent's pause during jumps, the double-tap evasion watches).
 #include <cmath>
 
-#include "level/hud.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "player/hero_ctrl.h"
+#include "player/hero_hud.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void HeroCtrl::_Base() {
         SetSwordColliderEnabled(false);
         switch (weaponState) {
             case WeaponState::None:
-                mHUD->weaponSelected();
+                if (HeroHud* hud = getHUD()) hud->weaponSelected();
                 PlaySound(kSoundWeaponSelected);
                 return;
             case WeaponState::Sword:
@@ -61,7 +61,7 @@ void HeroCtrl::_Base() {
                 baseState = BaseState::Combat;
                 break;
         }
-        mHUD->weaponSelected();
+        if (HeroHud* hud = getHUD()) hud->weaponSelected();
         PlaySound(kSoundWeaponSelected);
     } else if (doDance1) {
         SetBool("Dance", true);

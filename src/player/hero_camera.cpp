@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "level/hud.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
@@ -72,32 +71,21 @@ void HeroCamera::Start() {
             if (t->gameObject().name() == "head") headBone = &t->gameObject();
         }
     }
-    FindTouchPad();
 }
 
-void HeroCamera::FindTouchPad() {
-    if (touchPad) return;
-    HeroCtrl* ctrl = hCtrl.Get();
-    if (!ctrl) return;
-    if (HUD* hud = ctrl->mHUD.Get()) touchPad = hud->touchPad;
-}
-
-nb::Vec2 HeroCamera::TouchPadValue() {
-    FindTouchPad();
-    nb::TouchPad* pad = touchPad.Get();
-    if (!pad) return {0, 0};
-    return pad->value();
+void HeroCamera::ReadControls() {
+    const HeroCtrl* ctrl = hCtrl.Get();
+    const HeroControls c = ctrl ? ctrl->controls : HeroControls{};
+    camInput.doFPS = c.firstPerson.down;
+    camInput.doOrbit = c.orbit.down;
+    camInput.do3rdP = c.thirdPerson.down;
+    camInput.doLShift = c.lookLock.held;
+    camInput.mX = c.look.x;
+    camInput.mY = c.look.y;
 }
 
 void HeroCamera::LateUpdate() {
-    const nb::Input& input = nb::Input::Of(engine());
-    const nb::Vec2 pad = TouchPadValue();
-    camInput.doFPS = input.GetKeyDown(nb::KeyCode::Alpha1);
-    camInput.doOrbit = input.GetKeyDown(nb::KeyCode::Alpha2);
-    camInput.do3rdP = input.GetKeyDown(nb::KeyCode::Alpha3);
-    camInput.doLShift = input.GetKey(nb::KeyCode::LeftShift);
-    camInput.mX = pad.x;
-    camInput.mY = pad.y;
+    ReadControls();
 
     if (camInput.doFPS) {
         SetFieldOfView(kFirstPersonFov);
@@ -206,7 +194,7 @@ void HeroCamera::ThirdPersonUpdate() {
     if (enemy) h.LookAt(enemy->transform().position());
 
     const auto [rotation, position] = DistanceAndAngles(true);
-    if (!camInput.doLShift) AddPitch(TouchPadValue().y);  // takes effect after next frame's clamp
+    if (!camInput.doLShift) AddPitch(camInput.mY);  // takes effect after next frame's clamp
 
     if (enemy) {
         h.LookAt(enemy->transform().position());
@@ -219,21 +207,22 @@ void HeroCamera::ThirdPersonUpdate() {
 
 void HeroCamera::OrbitUpdate() {
     const auto [rotation, position] = DistanceAndAngles(false);
-    if (!camInput.doLShift) AddPitch(nb::Input::Of(engine()).GetAxis("Mouse Y"));
+    // The same look drag as third person: a finger on the pad pitches the orbit too.
+    if (!camInput.doLShift) AddPitch(camInput.mY);
     cam->transform().SetPositionAndRotation(position, rotation);
 }
 
 void HeroCamera::FirstPersonUpdate() {
     xAngl += camInput.mX * xSpeed * kInputStep;
     yAngl = ClampAngle(yAngl, static_cast<float>(minAngleY) / 1.5f, static_cast<float>(maxAngleY) / 1.1f);
-    desDist = fpsCamDist;
+    // desDist keeps the third-person distance, so leaving first person eases back out to it.
     const Quat rotation = nb::Euler(yAngl, xAngl, 0);
 
     // Placed along the camera's axes as they were before this frame's rotation.
     nb::Transform& c = cam->transform();
     const Vec3 position =
-        headBone->transform().position() - c.forward() * desDist + c.up() * (heroHeight / 4);
-    AddPitch(TouchPadValue().y);
+        headBone->transform().position() - c.forward() * fpsCamDist + c.up() * (heroHeight / 4);
+    AddPitch(camInput.mY);
 
     nb::Transform& h = hero->transform();
     const Vec3 e = h.eulerAngles();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/core/core.h"
-#include "platform/kits/touch/touch_pad.h"
 
 class HeroCtrl;
 
@@ -20,11 +19,12 @@ class HeroCamera : public nb::Component {
     /// Camera modes; the values are stored in scene files as names.
     enum class CameraState : int { FirstPerson = 0, ThirdPerson = 1, Orbit = 2 };
 
-    /// This frame's look and mode input, refilled at the start of every rig step.
+    /// This frame's look and mode input, refilled at the start of every rig step from the
+    /// hero's controls.
     struct CamInput {
-        /// Yaw input: the touch pad's horizontal value this frame.
+        /// Yaw input: the look drag's horizontal value this frame.
         float mX = 0;
-        /// Pitch input: the touch pad's vertical value this frame.
+        /// Pitch input: the look drag's vertical value this frame.
         float mY = 0;
         /// Zoom input; nothing feeds it, so it stays 0.
         float mSW = 0;
@@ -65,8 +65,6 @@ class HeroCamera : public nb::Component {
     nb::Ref<nb::GameObject> hero;
     nb::Ref<HeroCtrl> hCtrl;
     CamInput camInput;
-    /// The HUD's drag pad (taken through the hero's HUD); unset reads as no look input.
-    nb::Ref<nb::TouchPad> touchPad;
     /// Yaw of the camera, degrees, unbounded.
     float xAngl = 0;
     /// Pitch of the camera, degrees.
@@ -98,9 +96,8 @@ class HeroCamera : public nb::Component {
     std::pair<nb::Quat, nb::Vec3> DistanceAndAngles(bool thirdPersonEnd);
     /// Applies a pitch input with the invert rule.
     void AddPitch(float input);
-    /// Picks up the HUD's drag pad once the hero has a HUD.
-    void FindTouchPad();
-    nb::Vec2 TouchPadValue();
+    /// Fills camInput from the hero's controls (nothing without a hero controller).
+    void ReadControls();
 };
 
 template <>

@@ -4,16 +4,15 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
-#include "level/hud.h"
-#include "platform/input/input.h"
 #include "platform/kits/minimap/mini_map.h"
-#include "platform/kits/touch/touch_controls.h"
+#include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_stick.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "player/hero_camera.h"
+#include "player/hero_hud.h"
 
 namespace {
 
@@ -24,10 +23,20 @@ T& Require(T* p, const char* what) {
     return *p;
 }
 
+/// The sound manager, or null: a scene without one plays nothing but never stops the hero.
+SoundManager* Sounds() {
+    return SoundManager::soundInitializer;
+}
+
 }  // namespace
 
-HUD* HeroCtrl::getHUD() const {
-    return mHUD.Get();
+HeroHud* HeroCtrl::getHUD() const {
+    nb::GameObject* hud = mHUD.Get();
+    return hud ? hud->GetComponent<HeroHud>() : nullptr;
+}
+
+void HeroCtrl::SetControlSource(std::unique_ptr<HeroControlSource> source) {
+    controlSource_ = std::move(source);
 }
 
 // ---- set-up ------------------------------------------------------------------------------
@@ -70,26 +79,28 @@ void HeroCtrl::Start() {
     liftVector = {0, 2, 0};
 
     // Links to the HUD: a missing HUD, stick, map or sword collider ends set-up here.
-    if (!mHUD) {
-        nb::GameObject& hudObject = Require(engine().FindWithTag("HUD"), "no object tagged HUD");
-        mHUD = &Require(hudObject.GetComponent<HUD>(), "the HUD object has no HUD");
-    }
-    mHUD->mMap->SetTarget(&gameObject());
+    if (!mHUD) mHUD = &Require(engine().FindWithTag("HUD"), "no object tagged HUD");
+    HeroHud& hud = Require(getHUD(), "the HUD object has no HUD");
+    Require(hud.miniMap(), "the HUD has no mini-map").SetTarget(&gameObject());
     doWalk = true;
-    leftStick = mHUD->leftStick;
-    SetSwordColliderEnabled(false);
+    leftStick = &Require(hud.movementStick(), "the HUD has no movement stick");
+    if (!controlSource_)
+        controlSource_ = std::make_unique<TouchControlSource>(engine(), leftStick.Get(), hud.cameraPad());
 
     doCombat = true;
     SetWeaponStatus();
+    // After the skin swap: the chosen sword's hit shape stays off until the sword is drawn.
+    SetSwordColliderEnabled(false);
 }
 
 // ---- frame step ----------------------------------------------------------------------------
 
 void HeroCtrl::Update() {
+    PollControls();
     if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) {
         isWalking = false;
         isRunning = false;
-        SoundManager::Instance().PlayExtraSound(0, 0.0f);
+        if (SoundManager* sounds = Sounds()) sounds->PlayExtraSound(0, 0.0f);
         return;
     }
 
@@ -103,7 +114,7 @@ void HeroCtrl::Update() {
     a->SetFloat("MouseX", mX, setFloatDampTime * 4.0f, dt);
     a->SetFloat("AxisX", h, setFloatDampTime, dt * 100.0f);
 
-    SoundManager::Instance().PlayExtraSound(3, (std::fabs(v) + std::fabs(h)) / 1.8f);
+    if (SoundManager* sounds = Sounds()) sounds->PlayExtraSound(3, (std::fabs(v) + std::fabs(h)) / 1.8f);
     a->SetBool("Grounded", grounded);
 
     switch (baseState) {
@@ -128,24 +139,39 @@ void HeroCtrl::Update() {
     }
 }
 
-void HeroCtrl::ReadInput() {
-    nb::TouchStick& stick = *leftStick;
-    h = stick.GetAxis("Horizontal");
-    v = stick.GetAxis("Vertical");
+void HeroCtrl::PollControls() {
+    controls = {};
+    if (controlSource_) controlSource_->Fill(controls, Time().unscaledDeltaTime);
+}
 
-    const nb::Input& keys = nb::Input::Of(engine());
-    const nb::TouchControls& touch = nb::TouchControls::Of(engine());
-    using K = nb::KeyCode;
-    doJumpDown = touch.GetButtonDown("Jump") || keys.GetButtonDown("Jump");
-    doAtk1Down = touch.GetButtonDown("Punch") || keys.GetKeyDown(K::Alpha1);
-    doAtk1 = touch.GetButton("Punch") || keys.GetKey(K::Alpha1);
-    doAtk2Down = touch.GetButtonDown("Kick") || keys.GetKeyDown(K::Alpha2);
-    doAtk2 = touch.GetButton("Kick") || keys.GetKey(K::Alpha2);
-    doCombat = touch.GetButtonDown("SelectWeapon") || keys.GetKeyDown(K::C);
-    doClimb = touch.GetButtonDown("Climb") || keys.GetKeyDown(K::E);
-    doWalk = keys.GetKeyDown(K::X);
-    doThrow = touch.GetButtonDown("Throw") || keys.GetKeyDown(K::G);
-    changeCamState = touch.GetButtonDown("CamControl");
+void HeroCtrl::ReadInput() {
+    const HeroControls& c = controls;
+    h = c.move.x;
+    v = c.move.y;
+    doJumpDown = c.jump.down;
+    doAtk1Down = c.punch.down;
+    doAtk1 = c.punch.held;
+    doAtk2Down = c.kick.down;
+    doAtk2 = c.kick.held;
+    doCombat = c.selectWeapon.down;
+    doClimb = c.climb.down;
+    doWalk = c.walk.down;
+    doThrow = c.throwStar.down;
+    changeCamState = c.camControl.down;
+    doFwd = c.evadeForward.down;
+    doBack = c.evadeBack.down;
+    doLeft = c.evadeLeft.down;
+    doRight = c.evadeRight.down;
+    doNextWeapon = c.nextWeapon.down;
+    doFly = c.fly.down;
+    doSprint = c.sprint.down;
+    doSneak = c.sneak.down;
+    doLShift = c.lookLock.held;
+    doDance1 = c.dance1.down;
+    doDance2 = c.dance2.down;
+    doDance3 = c.dance3.down;
+    doPullLever = c.pullLever.down;
+    doPushButton = c.pushButton.down;
 }
 
 void HeroCtrl::GroundCheck() {
@@ -215,7 +241,7 @@ bool HeroCtrl::InTransition() const {
 }
 
 void HeroCtrl::PlaySound(int id) {
-    SoundManager::Instance().PlaySound(id);
+    if (SoundManager* sounds = Sounds()) sounds->PlaySound(id);
 }
 
 // ---- registration --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // velocity themselves. Exactly one mode handler runs per frame of play, chosen by baseState;
 // a mode whose animator controller is not assigned is never entered.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,9 +17,10 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/core.h"
 #include "platform/physics/physics_types.h"
+#include "player/hero_controls.h"
 
-class HUD;
 class HeroCamera;
+class HeroHud;
 
 namespace nb {
 class CapsuleCollider;
@@ -160,10 +162,13 @@ class HeroCtrl : public nb::Component {
     AnimControllers animCtrl;
 
     // ---- Input, refreshed every frame of play ---------------------------------------------------
+    /// This frame's controls from the one control source (filled in every game state; the
+    /// flags below take them only in frames of play). The camera rig reads it too.
+    HeroControls controls;
     /// Stick, -1..1 each (v: forward positive).
     float h = 0;
     float v = 0;
-    /// Look-turn input; nothing writes it in this game.
+    /// Look-turn input; left at 0, since the camera's yaw already steers the hero's facing.
     float mX = 0;
     bool doJumpDown = false;
     bool doAtk1Down = false;
@@ -176,7 +181,7 @@ class HeroCtrl : public nb::Component {
     bool doThrow = false;
     /// Camera toggle pressed; cleared by the after-frame step.
     bool changeCamState = false;
-    // Requests of further moves that no input source raises in this game.
+    // Requests of further moves; no default binding raises them (a script or bot may).
     bool doFwd = false;
     bool doBack = false;
     bool doLeft = false;
@@ -255,7 +260,8 @@ class HeroCtrl : public nb::Component {
     // ---- Links and restart --------------------------------------------------------------------
     /// The HUD's movement stick, taken from the HUD at set-up.
     nb::Ref<nb::TouchStick> leftStick;
-    nb::Ref<HUD> mHUD;
+    /// The HUD object (scene, or the object tagged "HUD"); reached through its HeroHud.
+    nb::Ref<nb::GameObject> mHUD;
     /// The hero's local position at set-up; a revival puts him back there.
     nb::Vec3 startingPosition{0, 0, 0};
 
@@ -272,8 +278,12 @@ class HeroCtrl : public nb::Component {
     /// This frame's ground check.
     bool Grounded() const { return grounded; }
     int getTotalHealth() const { return totalHealth; }
-    /// The HUD this hero reports to (may be unset).
-    HUD* getHUD() const;
+    /// The HUD this hero reports to, or null.
+    HeroHud* getHUD() const;
+
+    /// Replaces the source of the hero's controls (the touch controls from set-up on); the
+    /// hero owns it. Set before the first frame to drive him from a script or a bot.
+    void SetControlSource(std::unique_ptr<HeroControlSource> source);
 
     // ---- Engine hooks ---------------------------------------------------------------------------
     void Start() override;
@@ -338,6 +348,9 @@ class HeroCtrl : public nb::Component {
                                float dTapSpeed, float coolDown);
     /// Whether the hero has a working animator this frame.
     bool HasAnimator() const;
+    /// Asks the control source for this frame's controls.
+    void PollControls();
+    /// Takes this frame's controls into the input flags (frames of play only).
     void ReadInput();
     void GroundCheck();
     /// Animator parameter writes that tolerate a missing animator.
@@ -356,6 +369,8 @@ class HeroCtrl : public nb::Component {
     nb::GameObject* SwordCover() const;
     void SetSwordColliderEnabled(bool enabled);
     void PlaySound(int id);
+
+    std::unique_ptr<HeroControlSource> controlSource_;
 };
 
 template <>

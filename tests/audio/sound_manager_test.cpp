@@ -139,6 +139,21 @@ TEST_F(SoundManagerTest, the_effect_gate_drops_requests_while_one_is_pending) {
     EXPECT_EQ(sm->mSoundCurrentID, 9);
 }
 
+TEST_F(SoundManagerTest, a_typed_letter_leaves_the_gate_of_the_effect_requested_after_it_closed) {
+    // A letter, then the bow's release in the same frame: the release holds the gate for its
+    // second, and the letter's tick starting meanwhile must not open it.
+    sm->PlaySound(16);
+    sm->PlaySound(8);
+    ASSERT_EQ(sm->mSoundCurrentID, 8);
+    Run(0.2f);
+    EXPECT_EQ(sm->SoundAudioSource->clip, sm->letterTypingSound) << "the tick is heard";
+    sm->PlaySound(10);
+    EXPECT_EQ(sm->mSoundCurrentID, 8) << "the jump during the arrow's second is dropped";
+    Run(1.0f);
+    EXPECT_EQ(sm->SoundAudioSource->clip, sm->arrowReleaseSound);
+    EXPECT_FALSE(sm->isSoundPlayed);
+}
+
 TEST_F(SoundManagerTest, a_scaled_delay_holds_the_gate_while_time_is_frozen) {
     engine.clock().timeScale = 0;
     sm->PlaySound(5);

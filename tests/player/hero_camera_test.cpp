@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/game_constants.h"
 #include "level/hud.h"
@@ -9,6 +10,7 @@
 #include "platform/assets/prefab_library.h"
 #include "platform/input/input.h"
 #include "platform/kits/minimap/mini_map.h"
+#include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_types.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -218,12 +220,12 @@ TEST_F(HeroCameraTest, camera_button_toggles_third_and_first_person_and_does_not
     TapCameraButton();
     EXPECT_EQ(rig->camState, CS::ThirdPerson);
     EXPECT_FLOAT_EQ(camera->fieldOfView, 70);
-    // First person left the wanted distance at fpsCamDist, so third person now heads for
-    // minDistance; the camera is back behind the hero on its way in.
-    EXPECT_FLOAT_EQ(rig->desDist, rig->minDistance);
-    EXPECT_LT(rig->curDist, 5);
-    EXPECT_GT(rig->curDist, rig->minDistance);
+    // Back behind the hero at the third-person distance it had before first person.
+    EXPECT_FLOAT_EQ(rig->desDist, rig->heroDistance);
     ExpectNear(cam().position(), Expected({0, 0, 0}, kIdentity, rig->curDist));
+    Run(2.0f);
+    EXPECT_NEAR(rig->curDist, rig->heroDistance, 0.01f) << "the follow distance comes back for good";
+    ExpectNear(cam().position(), Expected({0, 0, 0}, kIdentity, rig->heroDistance), 0.01f);
 
     // Standing still drops into orbit, even from first person; the button is ignored there.
     TapCameraButton();
@@ -243,7 +245,7 @@ TEST_F(HeroCameraTest, camera_button_toggles_third_and_first_person_and_does_not
     EXPECT_TRUE(ctrl->canRotate);
 }
 
-TEST_F(HeroCameraTest, mode_keys_switch_modes_and_set_the_field_of_view) {
+TEST_F(HeroCameraTest, mode_keys_switch_modes_and_the_attack_keys_leave_the_camera_alone) {
     Build();
     HoldStickForward();
     struct Case {
@@ -251,8 +253,11 @@ TEST_F(HeroCameraTest, mode_keys_switch_modes_and_set_the_field_of_view) {
         CS state;
         float fov;
     };
-    for (const Case& c : {Case{KeyCode::Alpha1, CS::FirstPerson, 80},
-                          Case{KeyCode::Alpha3, CS::ThirdPerson, 70}, Case{KeyCode::Alpha2, CS::Orbit, 70}}) {
+    // 1 and 2 punch and kick; they must not also jump the camera about.
+    for (const Case& c : {Case{KeyCode::F1, CS::FirstPerson, 80}, Case{KeyCode::Alpha1, CS::FirstPerson, 60},
+                          Case{KeyCode::F3, CS::ThirdPerson, 70}, Case{KeyCode::Alpha2, CS::ThirdPerson, 60},
+                          Case{KeyCode::F2, CS::Orbit, 70}}) {
+        SCOPED_TRACE(KeyName(c.key));
         camera->fieldOfView = 60;
         Frame({InputEvent::Key(c.key, true)});
         EXPECT_EQ(rig->camState, c.state);
@@ -304,6 +309,43 @@ TEST_F(HeroCameraTest, in_orbit_the_pad_turns_only_the_camera_until_the_hero_mov
     EXPECT_LT(AngleDiff(Yaw(hero->transform()), camYaw), 0.01f) << "he swings round to the camera's way";
 }
 
+// The orbit pitch reads the same look drag as third person: a finger on the pad, or the mouse
+// while the game hides the pointer.
+TEST_F(HeroCameraTest, in_orbit_a_pad_drag_or_mouse_motion_pitches_the_camera) {
+    struct Case {
+        const char* name;
+        std::function<void(HeroCameraTest&)> dragUp;
+    };
+    const Case cases[] = {
+        {"finger on the pad",
+         [](HeroCameraTest& t) {
+             t.DragPad({0, 5}, 6);
+         }},
+        {"mouse, pointer hidden",
+         [](HeroCameraTest& t) {
+             Vec2 at{640, 360};
+             t.Frame({InputEvent::Mouse(T::MouseMove, 0, at)});
+             for (int i = 0; i < 6; ++i) {
+                 at += Vec2(0, 20);
+                 t.Frame({InputEvent::Mouse(T::MouseMove, 0, at)});
+             }
+         }},
+    };
+    Build();
+    Frame();
+    ASSERT_EQ(rig->camState, CS::Orbit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float before = rig->yAngl;
+        const float pitchBefore = DeltaAngle(0, EulerAngles(cam().rotation()).x);
+        c.dragUp(*this);
+        Frame();
+        EXPECT_EQ(rig->camState, CS::Orbit);
+        EXPECT_LT(rig->yAngl, before - 1) << "dragging up raises the view";
+        EXPECT_LT(DeltaAngle(0, EulerAngles(cam().rotation()).x), pitchBefore - 1) << "the camera pitched";
+    }
+}
+
 TEST_F(HeroCameraTest, a_guard_locked_on_turns_the_hero_toward_him) {
     Build();
     HoldStickForward();
@@ -321,7 +363,6 @@ TEST_F(HeroCameraTest, without_a_hud_the_camera_still_follows) {
     LogCapture cap;
     Build(false);
     Run(0.2f);
-    EXPECT_FALSE(rig->touchPad);
     EXPECT_EQ(rig->camState, CS::Orbit) << "no stick: the hero stands still";
     hero->transform().SetPosition({3, 0, 7});
     Frame();

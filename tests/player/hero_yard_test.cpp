@@ -193,7 +193,8 @@ float Horizontal(Vec3 v) {
 
 TEST_F(TrainingYard, set_up_links_the_hud_and_hides_every_weapon_of_the_unarmed_hero) {
     Play({}, 0.1f);
-    EXPECT_EQ(hero->mHUD.Get(), hud);
+    EXPECT_EQ(hero->mHUD.Get(), &hud->gameObject());
+    EXPECT_EQ(hero->getHUD(), static_cast<HeroHud*>(hud));
     EXPECT_EQ(hero->leftStick.Get(), hud->leftStick.Get());
     EXPECT_EQ(hud->mMap->target.Get(), &hero->gameObject());
     ASSERT_TRUE(hero->cam);

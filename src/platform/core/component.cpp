@@ -70,36 +70,11 @@ std::string DescribeComponent(const Component& c) {
 
 std::string_view HookName(Hook h) {
     switch (h) {
-        case kHookAwake:
-            return "Awake";
-        case kHookOnEnable:
-            return "OnEnable";
-        case kHookStart:
-            return "Start";
-        case kHookUpdate:
-            return "Update";
-        case kHookLateUpdate:
-            return "LateUpdate";
-        case kHookFixedUpdate:
-            return "FixedUpdate";
-        case kHookOnCollisionEnter:
-            return "OnCollisionEnter";
-        case kHookOnTriggerEnter:
-            return "OnTriggerEnter";
-        case kHookOnTriggerStay:
-            return "OnTriggerStay";
-        case kHookOnTriggerExit:
-            return "OnTriggerExit";
-        case kHookOnAnimatorMove:
-            return "OnAnimatorMove";
-        case kHookOnAnimatorIK:
-            return "OnAnimatorIK";
-        case kHookOnApplicationPause:
-            return "OnApplicationPause";
-        case kHookOnDisable:
-            return "OnDisable";
-        case kHookOnDestroy:
-            return "OnDestroy";
+#define NB_HOOK_CASE(Name, Params) \
+    case kHook##Name:              \
+        return #Name;
+        NB_FOR_EACH_HOOK(NB_HOOK_CASE)
+#undef NB_HOOK_CASE
     }
     return "hook";
 }

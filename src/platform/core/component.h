@@ -36,6 +36,9 @@ class TypeBuilder;
 
 class Component : public Object {
   public:
+    /// Every class registered with NB_COMPONENT redeclares this as itself (see the macro).
+    using NbSelf = Component;
+
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -53,22 +56,11 @@ class Component : public Object {
     /// Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
-    // Lifecycle hooks (see the header comment for when each runs).
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
-    virtual void OnAnimatorMove() {}
-    virtual void OnAnimatorIK(int /*layer*/) {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
+    // Lifecycle hooks (see the header comment for when each runs), one per line of hooks.h.
+#define NB_DECLARE_HOOK(Name, Params) \
+    virtual void Name Params {}
+    NB_FOR_EACH_HOOK(NB_DECLARE_HOOK)
+#undef NB_DECLARE_HOOK
 
     /// Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineId StartRoutine(Routine r);
@@ -134,35 +126,33 @@ void Component::InvokeHook(Hook hook, F&& f) {
 
 }  // namespace nb
 
-/// Declares a component class: its type name and the hooks it overrides. Put it first in the
-/// class body.
-#define NB_COMPONENT(ClassName)                                                    \
-  public:                                                                          \
-    static constexpr std::string_view NbTypeName() {                               \
-        return #ClassName;                                                         \
-    }                                                                              \
-    static std::uint32_t NbHooks() {                                               \
-        std::uint32_t m = 0;                                                       \
-        NB_HOOK_BIT(ClassName, Awake, ::nb::kHookAwake);                           \
-        NB_HOOK_BIT(ClassName, OnEnable, ::nb::kHookOnEnable);                     \
-        NB_HOOK_BIT(ClassName, Start, ::nb::kHookStart);                           \
-        NB_HOOK_BIT(ClassName, Update, ::nb::kHookUpdate);                         \
-        NB_HOOK_BIT(ClassName, LateUpdate, ::nb::kHookLateUpdate);                 \
-        NB_HOOK_BIT(ClassName, FixedUpdate, ::nb::kHookFixedUpdate);               \
-        NB_HOOK_BIT(ClassName, OnCollisionEnter, ::nb::kHookOnCollisionEnter);     \
-        NB_HOOK_BIT(ClassName, OnTriggerEnter, ::nb::kHookOnTriggerEnter);         \
-        NB_HOOK_BIT(ClassName, OnTriggerStay, ::nb::kHookOnTriggerStay);           \
-        NB_HOOK_BIT(ClassName, OnTriggerExit, ::nb::kHookOnTriggerExit);           \
-        NB_HOOK_BIT(ClassName, OnAnimatorMove, ::nb::kHookOnAnimatorMove);         \
-        NB_HOOK_BIT(ClassName, OnAnimatorIK, ::nb::kHookOnAnimatorIK);             \
-        NB_HOOK_BIT(ClassName, OnApplicationPause, ::nb::kHookOnApplicationPause); \
-        NB_HOOK_BIT(ClassName, OnDisable, ::nb::kHookOnDisable);                   \
-        NB_HOOK_BIT(ClassName, OnDestroy, ::nb::kHookOnDestroy);                   \
-        return m;                                                                  \
-    }                                                                              \
-                                                                                   \
+/// Declares a component class: its type name, its nearest registered base and the hooks it
+/// overrides. Put it first in the class body; TypeOf refuses a class that lacks it.
+// `ClassName::NbSelf` is looked up before this class redeclares it, so it names the base.
+#define NB_COMPONENT(ClassName)                              \
+  public:                                                    \
+    using NbBase = ClassName::NbSelf;                        \
+    using NbSelf = ClassName;                                \
+    static constexpr std::string_view NbTypeName() {         \
+        return #ClassName;                                   \
+    }                                                        \
+    static constexpr std::uint32_t NbHooks() {               \
+        std::uint32_t m = 0;                                 \
+        NB_FOR_EACH_HOOK(NB_HOOK_BIT)                        \
+        return m;                                            \
+    }                                                        \
+                                                             \
   public:
 
 // A hook counts as overridden when &Class::Hook no longer names the base version.
-#define NB_HOOK_BIT(ClassName, Fn, Bit) \
-    if constexpr (!std::is_same_v<decltype(&ClassName::Fn), decltype(&::nb::Component::Fn)>) m |= (Bit)
+#define NB_HOOK_BIT(Name, Params)                                                                \
+    if constexpr (!std::is_same_v<decltype(&NbSelf::Name), decltype(&::nb::Component::Name)>) \
+        m |= ::nb::kHook##Name;
+
+namespace nb {
+/// A class that declares itself with NB_COMPONENT (a subclass that forgot it would otherwise
+/// pass for its base: same name, same hooks).
+template <typename T>
+concept RegisteredComponent = std::is_base_of_v<Component, T> && std::is_same_v<typename T::NbSelf, T> &&
+                              !std::is_same_v<T, Component>;
+}  // namespace nb

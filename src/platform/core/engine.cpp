@@ -196,6 +196,7 @@ void Engine::DestroyNow(GameObject* go) {
 }
 
 void Engine::MoveToScene(GameObject& go, Scene& target) {
+    ++sceneMoves_;
     const std::vector<GameObject*> subtree = Subtree(go);
     for (GameObject* g : subtree) target.Adopt(g->scene_->Release(g));
 }

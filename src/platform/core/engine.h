@@ -113,6 +113,8 @@ class Engine {
 
     /// Moves an object and its subtree to another scene (used by SetParent and DontDestroyOnLoad).
     void MoveToScene(GameObject& go, Scene& target);
+    /// Counts MoveToScene calls, so systems can tell cheaply whether anything changed scene.
+    std::uint64_t sceneMoves() const { return sceneMoves_; }
     /// Wakes every object of a staging scene; the scene is live from then on.
     void MakeLive(Scene& scene);
     /// Moves a finished root object of a staging scene under `parent` (or to the roots of
@@ -162,6 +164,7 @@ class Engine {
     std::vector<DelayedDestroy> delayed_;
     std::optional<PendingLoad> pendingLoad_;
     double fixedAccumulator_ = 0;
+    std::uint64_t sceneMoves_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
 };

@@ -100,6 +100,20 @@ class GameObject final : public Object {
 template <typename T>
 const TypeInfo& TypeOf();
 
+/// The component as a T, or nullptr. Registered component classes (and their registered bases)
+/// are told apart by type, without a cast; anything else (an interface a component also
+/// implements) falls back to dynamic_cast.
+template <typename T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (RegisteredComponent<T>) {
+        return c->type().IsA(TypeOf<T>()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 template <typename T>
 T* GameObject::AddComponent() {
     return static_cast<T*>(AddComponent(TypeOf<T>()));
@@ -109,7 +123,7 @@ template <typename T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -119,7 +133,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -129,7 +143,7 @@ void GameObject::Walk(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = ComponentAs<T>(c.get())) {
             if (!f(t)) return;
         }
     }

@@ -1,29 +1,48 @@
 #pragma once
+// The one list of lifecycle hooks a component class may override. Everything else (the
+// virtual functions on Component, the Hook bits, their names, the overrides NB_COMPONENT
+// finds) is generated from it, so adding a hook means adding one line here.
 #include <cstdint>
 #include <string_view>
 
+/// X(Name, parameter list) for every hook, in the order the loop first calls them.
+#define NB_FOR_EACH_HOOK(X)                  \
+    X(Awake, ())                             \
+    X(OnEnable, ())                          \
+    X(Start, ())                             \
+    X(Update, ())                            \
+    X(LateUpdate, ())                        \
+    X(FixedUpdate, ())                       \
+    X(OnCollisionEnter, (const Collision&))  \
+    X(OnTriggerEnter, (Collider&))           \
+    X(OnTriggerStay, (Collider&))            \
+    X(OnTriggerExit, (Collider&))            \
+    X(OnAnimatorMove, ())                    \
+    X(OnAnimatorIK, (int /*layer*/))         \
+    X(OnApplicationPause, (bool /*paused*/)) \
+    X(OnDisable, ())                         \
+    X(OnDestroy, ())
+
 namespace nb {
 
-/// Lifecycle hooks a component class may override. The loop only calls the ones a class
-/// declares itself (found at compile time by NB_COMPONENT).
+namespace detail {
+enum HookIndex : std::uint32_t {
+#define NB_HOOK_INDEX(Name, Params) kHookIndex##Name,
+    NB_FOR_EACH_HOOK(NB_HOOK_INDEX)
+#undef NB_HOOK_INDEX
+        kHookCount
+};
+}  // namespace detail
+
+/// Lifecycle hooks as bits. The loop only calls the ones a class declares itself (found at
+/// compile time by NB_COMPONENT).
 enum Hook : std::uint32_t {
-    kHookAwake = 1u << 0,
-    kHookOnEnable = 1u << 1,
-    kHookStart = 1u << 2,
-    kHookUpdate = 1u << 3,
-    kHookLateUpdate = 1u << 4,
-    kHookFixedUpdate = 1u << 5,
-    kHookOnCollisionEnter = 1u << 6,
-    kHookOnTriggerEnter = 1u << 7,
-    kHookOnTriggerStay = 1u << 8,
-    kHookOnTriggerExit = 1u << 9,
-    kHookOnAnimatorMove = 1u << 10,
-    kHookOnAnimatorIK = 1u << 11,
-    kHookOnApplicationPause = 1u << 12,
-    kHookOnDisable = 1u << 13,
-    kHookOnDestroy = 1u << 14,
+#define NB_HOOK_BIT_VALUE(Name, Params) kHook##Name = 1u << detail::kHookIndex##Name,
+    NB_FOR_EACH_HOOK(NB_HOOK_BIT_VALUE)
+#undef NB_HOOK_BIT_VALUE
 };
 
+/// The hook's own name ("Update"), for log lines.
 std::string_view HookName(Hook h);
 
 }  // namespace nb

@@ -9,13 +9,15 @@
 namespace nb {
 
 void Transform::MarkDirty() {
-    // Children are always dirtied with their parent, so a clean node has clean ancestors and an
-    // already-dirty node has dirty descendants: the walk can stop there.
+    // Children are always dirtied with their parent and a node is only cleaned after its
+    // ancestors, so an already-dirty node has dirty descendants: the walk stops there. Their
+    // versions need no bump either, since version() cleans what it reports on.
     ++version_;
-    if (dirty_) {
-        for (Transform* c : children_) c->MarkDirty();
-        return;
+    if (observer_ && !observerTold_) {
+        observerTold_ = true;
+        observer_->TransformMoved(*this);
     }
+    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

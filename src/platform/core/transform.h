@@ -12,6 +12,19 @@ namespace nb {
 
 enum class Space { Self, World };
 
+class Transform;
+
+/// Told when a watched transform's world pose may have changed, so that a system (the physics
+/// world) can keep its own copy in step with only the transforms that moved. A transform tells
+/// its observer once, then stays quiet until the observer calls AcknowledgeMove.
+class TransformObserver {
+  public:
+    virtual void TransformMoved(Transform& t) = 0;
+
+  protected:
+    ~TransformObserver() = default;
+};
+
 class Transform final : public Component {
     NB_COMPONENT(Transform)
 
@@ -77,8 +90,21 @@ class Transform final : public Component {
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
 
-    /// Changes whenever the world pose of this transform may have changed.
-    std::uint64_t version() const { return version_; }
+    /// Changes whenever the world pose of this transform may have changed since it was read.
+    /// Reading it brings the cached world pose up to date, so the next change shows again.
+    std::uint64_t version() const {
+        UpdateWorld();
+        return version_;
+    }
+
+    /// The one observer of this transform (nullptr for none); see TransformObserver.
+    void SetObserver(TransformObserver* observer) {
+        observer_ = observer;
+        observerTold_ = false;
+    }
+    TransformObserver* observer() const { return observer_; }
+    /// The observer has dealt with the last move: tell it about the next one.
+    void AcknowledgeMove() { observerTold_ = false; }
 
   private:
     friend class GameObject;
@@ -95,7 +121,9 @@ class Transform final : public Component {
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    TransformObserver* observer_ = nullptr;
     mutable bool dirty_ = true;
+    bool observerTold_ = false;
     std::uint64_t version_ = 0;
 };
 

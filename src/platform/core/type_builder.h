@@ -166,10 +166,17 @@ const std::vector<FieldInfo>& RecordFields<T>::Get() {
 
 template <typename T>
 const TypeInfo& TypeOf() {
+    static_assert(RegisteredComponent<T>,
+                  "a component class must start with NB_COMPONENT(ClassName) (it would pass for its base)");
     static const TypeInfo info = [] {
         TypeInfo t;
         t.name = std::string(T::NbTypeName());
         t.hooks = T::NbHooks();
+        t.lineage.push_back(&info);
+        if constexpr (!std::is_same_v<typename T::NbBase, Component>) {
+            const TypeInfo& base = TypeOf<typename T::NbBase>();
+            t.lineage.insert(t.lineage.end(), base.lineage.begin(), base.lineage.end());
+        }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         }

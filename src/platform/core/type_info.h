@@ -43,12 +43,20 @@ struct MethodInfo {
 struct TypeInfo {
     std::string name;
     std::uint32_t hooks = 0;
+    /// This class and its registered base classes, most derived first (Component itself is not
+    /// listed). Component lookups test membership here instead of casting.
+    std::vector<const TypeInfo*> lineage;
     std::function<std::unique_ptr<Component>()> create;
     /// Converts a component of this type to the pointer its field functions expect.
     std::function<void*(Component*)> self;
     std::function<const void*(const Component*)> constSelf;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+
+    /// Whether a component of this class is a `base` (the class itself or derived from it).
+    bool IsA(const TypeInfo& base) const {
+        return base.lineage.size() <= lineage.size() && lineage[lineage.size() - base.lineage.size()] == &base;
+    }
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;

@@ -42,6 +42,8 @@ const NavMeshModifier* ModifierFor(const Collider& c, const Transform& surface) 
     return nullptr;
 }
 
+dtCrowdAgentParams ParamsOf(const NavAgent& a, int filter);
+
 }  // namespace
 
 // Recast's voxels put the mesh between one and two cell heights above the real ground; agents
@@ -132,22 +134,14 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
     tiles_ = built.tiles;
     polygons_ = built.polygons;
     query_.reset(dtAllocNavMeshQuery());
-    crowd_.reset(dtAllocCrowd());
-    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), 4096)) || !crowd_ ||
-        !crowd_->init(std::max(1, settings.maxAgents), std::max(0.1f, settings.agentRadius * 2),
-                      mesh_.get())) {
+    // Room for every agent the scene already has, so a level's cast never starts out full.
+    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), 4096)) ||
+        !StartCrowd(std::max({1, settings.maxAgents, static_cast<int>(agents_.size())}))) {
         Log::Error(
             fmt::format("NavMeshSystem: scene '{}': Detour query or crowd could not start", scene().name()));
         Clear();
         return false;
     }
-    // Medium-quality avoidance: good enough for guards and civilians, cheap for fifty agents.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
     RefreshFilters();
     for (NavAgent* a : agents_) {
         const bool hadPath = a->hasPath_ && !a->arrived_;
@@ -162,9 +156,75 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavBakeSettings& set
     return true;
 }
 
+bool NavMeshSystem::StartCrowd(int capacity) {
+    crowd_.reset(dtAllocCrowd());
+    capacity_ = 0;
+    if (!crowd_ || !crowd_->init(capacity, std::max(0.1f, settings_.agentRadius * 2), mesh_.get())) {
+        crowd_.reset();
+        return false;
+    }
+    capacity_ = capacity;
+    // Medium-quality avoidance: good enough for guards and civilians, cheap for fifty agents.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    RefreshFilters();
+    return true;
+}
+
+bool NavMeshSystem::GrowCrowd() {
+    // Detour's crowd has a fixed size: move every agent into one twice as large, where it
+    // stood, with its speed and its destination.
+    struct Kept {
+        NavAgent* agent;
+        Vec3 position;
+        Vec3 velocity;
+        bool path;
+        Vec3 destination;
+    };
+    std::vector<Kept> kept;
+    for (NavAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        kept.push_back({a, V(ag->npos), V(ag->vel), a->hasPath_ && !a->arrived_, a->destination_});
+        Unplace(*a);
+    }
+    const int want = std::max(capacity_ * 2, static_cast<int>(agents_.size()));
+    if (!StartCrowd(want)) {
+        Log::Error(fmt::format("NavMeshSystem: scene '{}': the crowd could not grow to {} agents",
+                               scene().name(), want));
+        Clear();
+        return false;
+    }
+    Log::Info(fmt::format("NavMeshSystem: scene '{}': crowd grown to {} agents", scene().name(), want));
+    for (const Kept& k : kept) {
+        NavAgent& a = *k.agent;
+        const dtCrowdAgentParams params = ParamsOf(a, a.filter_);
+        a.crowdIndex_ = crowd_->addAgent(&k.position.x, &params);
+        if (a.crowdIndex_ < 0) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+        dtVcopy(ag->vel, &k.velocity.x);
+        dtVcopy(ag->dvel, &k.velocity.x);
+        a.hasPath_ = false;
+        if (k.path) SetDestination(a, k.destination);
+    }
+    return true;
+}
+
+int NavMeshSystem::ActiveAgents() const {
+    int n = 0;
+    for (const NavAgent* a : agents_)
+        if (a->crowdIndex_ >= 0) ++n;
+    return n;
+}
+
 void NavMeshSystem::Clear() {
     for (NavAgent* a : agents_) Unplace(*a);
     crowd_.reset();
+    capacity_ = 0;
     query_.reset();
     mesh_.reset();
     tiles_ = polygons_ = 0;
@@ -306,11 +366,12 @@ void NavMeshSystem::Place(NavAgent& a) {
         return;
     }
     const dtCrowdAgentParams params = ParamsOf(a, a.filter_);
-    const int idx = crowd_->addAgent(&at.x, &params);
+    int idx = crowd_->addAgent(&at.x, &params);
+    if (idx < 0 && ActiveAgents() >= capacity_ && GrowCrowd()) idx = crowd_->addAgent(&at.x, &params);
     if (idx < 0) {
         if (!a.placementLogged_)
-            Log::Warning(fmt::format("{}: NavAgent left out, the crowd is full ({} agents)",
-                                     a.gameObject().Path(), settings_.maxAgents));
+            Log::Warning(fmt::format("{}: NavAgent left out, the crowd cannot take it ({} agents)",
+                                     a.gameObject().Path(), capacity_));
         a.placementLogged_ = true;
         return;
     }

@@ -67,6 +67,9 @@ class NavMeshSystem final : public SceneSystem {
     Vec3 Velocity(const NavAgent& agent) const;
     /// The crowd, for benchmarks and tools; null without a mesh. Owned here.
     dtCrowd* crowd() { return crowd_.get(); }
+    /// Agents the crowd holds before it grows: the bake settings' maxAgents, or the scene's
+    /// cast if larger; it doubles whenever an agent would not fit.
+    int crowdCapacity() const { return capacity_; }
 
   private:
     struct CrowdDeleter {
@@ -75,6 +78,9 @@ class NavMeshSystem final : public SceneSystem {
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* q) const;
     };
+    bool StartCrowd(int capacity);
+    bool GrowCrowd();
+    int ActiveAgents() const;
     void Place(NavAgent& agent);
     void Unplace(NavAgent& agent);
     void ApplyParams(NavAgent& agent);
@@ -95,6 +101,7 @@ class NavMeshSystem final : public SceneSystem {
     std::vector<NavAgent*> agents_;
     std::array<int, 16> filterMasks_{};
     int filterCount_ = 0;
+    int capacity_ = 0;
     int enabledAreas_ = kAllNavAreas;
     int tiles_ = 0;
     int polygons_ = 0;

@@ -18,7 +18,7 @@ struct NavBakeSettings {
     float cellHeight = 0.1f;
     /// Tile edge in voxels.
     int tileSize = 64;
-    /// Agents the crowd can hold at once.
+    /// Agents the crowd is made for; it grows past this when the scene has more.
     int maxAgents = 128;
 
     static void Describe(TypeBuilder<NavBakeSettings>& t) {

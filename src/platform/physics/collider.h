@@ -84,6 +84,7 @@ class Collider : public Component {
     std::unique_ptr<btCollisionObject> object_;
     Vec3 builtScale_{1, 1, 1};
     std::uint64_t seenVersion_ = 0;
+    std::uint32_t syncPass_ = 0;  // the world's sync pass that last visited it
     int childIndex_ = -1;
     std::uint32_t id_ = 0;
 };

@@ -199,6 +199,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.pendingVelocity_ = rb.pendingAngularVelocity_ = Vec3{};
     bodies_.push_back(&rb);
     bodiesUnsorted_ = true;
+    Watch(rb);
     // Colliders already in the world below this body now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
         if (c->world_ != this || c->body_ == &rb || FindBodyFor(*c, nullptr) != &rb) continue;
@@ -228,6 +229,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool events) {
         }
     }
     std::erase(bodies_, &rb);
+    Unwatch(rb);
     rb.body_.reset();
     rb.compound_.reset();
     rb.solids_.clear();
@@ -248,7 +250,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
 Rigidbody* PhysicsWorld::FindBodyFor(const Collider& c, const Rigidbody* exclude) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            auto* rb = ComponentAs<Rigidbody>(comp.get());
             if (rb && rb != exclude && rb->world_ == this && !rb->IsPendingDestroy()) return rb;
         }
     }
@@ -312,6 +314,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         colliders_.push_back(&c);
     }
     ++liveColliders_;
+    Watch(c);
     AttachCollider(c, nullptr);
 }
 
@@ -323,6 +326,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool events) {
     colliders_[c.id_] = nullptr;
     freeIds_.push_back(c.id_);
     --liveColliders_;
+    Unwatch(c);
     c.world_ = nullptr;
     c.shape_.reset();
     if (events && !exits.empty()) {
@@ -393,6 +397,7 @@ void PhysicsWorld::DetachCollider(Collider& c, bool teardown) {
                 impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
             rb.compound_.reset();
             rb.shapeStale_ = true;
+            staleShapes_.emplace_back(&rb);
         }
     }
     c.body_ = nullptr;
@@ -515,31 +520,107 @@ void PhysicsWorld::SyncOwnObject(Collider& c) {
     impl_->world.updateSingleAabb(c.object_.get());
 }
 
-void PhysicsWorld::SyncTransforms() {
-    // Structural fixes found on the way (scene moves, re-parenting, rescaling) are applied
-    // after the walk, since they edit the lists walked here.
+void PhysicsWorld::TransformMoved(Transform& t) {
+    moved_.emplace_back(&t);
+}
+
+void PhysicsWorld::Watch(Component& c) {
+    Transform& t = c.transform();
+    if (++watched_[&t] == 1) {
+        t.SetObserver(this);
+        (void)t.version();  // clean now, so its next move is reported
+    }
+}
+
+void PhysicsWorld::Unwatch(Component& c) {
+    // Only the transform's address is used unless the component is still registered: in a
+    // teardown its transform may already be gone.
+    Transform* t = &c.gameObject().transform();
+    auto it = watched_.find(t);
+    if (it == watched_.end() || --it->second > 0) return;
+    watched_.erase(it);
+    if (c.handle().generation != 0 && t->observer() == this) t->SetObserver(nullptr);
+}
+
+void PhysicsWorld::MigrateMoved() {
+    // Scene moves do not move transforms; the engine counts them, so the lists are only walked
+    // after one happened.
+    if (scene().engine().sceneMoves() == seenSceneMoves_) return;
+    seenSceneMoves_ = scene().engine().sceneMoves();
     std::vector<Component*> migrants;
+    for (Rigidbody* rb : bodies_)
+        if (Migrated(*rb)) migrants.push_back(rb);
+    for (Collider* c : ownObjects_)
+        if (Migrated(*c)) migrants.push_back(c);
+    for (Component* m : migrants) {
+        Scene& target = m->gameObject().scene();
+        if (auto* rb = ComponentAs<Rigidbody>(m)) {
+            std::vector<Collider*> riders = rb->solids_;
+            riders.insert(riders.end(), rb->triggers_.begin(), rb->triggers_.end());
+            for (Collider* c : riders) RemoveCollider(*c, false);
+            RemoveBody(*rb, false);
+            if (!target.IsLive()) continue;
+            PhysicsWorld& other = PhysicsWorld::Of(target);
+            other.AddBody(*rb);
+            for (Collider* c : riders) other.AddCollider(*c);
+        } else if (auto* c = ComponentAs<Collider>(m)) {
+            if (c->world_ != this) continue;  // went with its body
+            RemoveCollider(*c, false);
+            if (target.IsLive()) PhysicsWorld::Of(target).AddCollider(*c);
+        }
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    MigrateMoved();
+    if (moved_.empty() && staleShapes_.empty()) return;
+    // Each body and collider is visited once per pass, however often its transform was listed.
+    // Structural fixes found on the way (re-parenting, rescaling) are applied after the walk,
+    // since they edit the lists walked here.
+    ++syncPass_;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> own;
     std::vector<Collider*> rehome;
-    for (Rigidbody* rb : bodies_) {
-        if (Migrated(*rb)) {
-            migrants.push_back(rb);
-            continue;
+    auto addBody = [&](Rigidbody& rb) {
+        if (rb.syncPass_ == syncPass_) return;
+        rb.syncPass_ = syncPass_;
+        bodies.push_back(&rb);
+    };
+    for (const Ref<Rigidbody>& r : staleShapes_)
+        if (Rigidbody* rb = r.Get(); rb && rb->world_ == this) addBody(*rb);
+    staleShapes_.clear();
+    std::vector<Ref<Transform>> moved = std::move(moved_);
+    moved_.clear();
+    for (const Ref<Transform>& r : moved) {
+        Transform* t = r.Get();
+        if (!t || t->observer() != this) continue;
+        t->AcknowledgeMove();
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {
+                if (rb->world_ == this) addBody(*rb);
+                continue;
+            }
+            auto* c = ComponentAs<Collider>(comp.get());
+            if (!c || c->world_ != this || c->syncPass_ == syncPass_) continue;
+            c->syncPass_ = syncPass_;
+            if (c->object_) {
+                own.push_back(c);
+            } else if (c->body_) {
+                Rigidbody& rb = *c->body_;
+                addBody(rb);
+                if (c->transform().version() == c->seenVersion_) continue;
+                if (FindBodyFor(*c, nullptr) != &rb || c->transform().lossyScale() != c->builtScale_)
+                    rehome.push_back(c);
+                else if (!rb.compound_)
+                    c->seenVersion_ = c->transform().version();
+            }
         }
+    }
+    for (Rigidbody* rb : bodies) {
         if (rb->shapeStale_) RebuildBodyShape(*rb);
-        for (Collider* c : rb->solids_) {
-            if (c->transform().version() == c->seenVersion_) continue;
-            if (FindBodyFor(*c, nullptr) != rb || c->transform().lossyScale() != c->builtScale_)
-                rehome.push_back(c);
-            else if (!rb->compound_)
-                c->seenVersion_ = c->transform().version();
-        }
         SyncBody(*rb);
     }
-    for (Collider* c : ownObjects_) {
-        if (Migrated(*c)) {
-            migrants.push_back(c);
-            continue;
-        }
+    for (Collider* c : own) {
         if (c->transform().version() == c->seenVersion_) continue;
         Rigidbody* want = c->isTrigger_ && !c->StaticOnly() ? FindBodyFor(*c, nullptr) : nullptr;
         const bool wrongBody =
@@ -550,24 +631,8 @@ void PhysicsWorld::SyncTransforms() {
         }
         SyncOwnObject(*c);
     }
-    for (Collider* c : rehome) RebuildCollider(*c);
-    for (Component* m : migrants) {
-        Scene& target = m->gameObject().scene();
-        if (auto* rb = dynamic_cast<Rigidbody*>(m)) {
-            std::vector<Collider*> riders = rb->solids_;
-            riders.insert(riders.end(), rb->triggers_.begin(), rb->triggers_.end());
-            for (Collider* c : riders) RemoveCollider(*c, false);
-            RemoveBody(*rb, false);
-            if (!target.IsLive()) continue;
-            PhysicsWorld& other = PhysicsWorld::Of(target);
-            other.AddBody(*rb);
-            for (Collider* c : riders) other.AddCollider(*c);
-        } else if (auto* c = dynamic_cast<Collider*>(m)) {
-            if (c->world_ != this) continue;  // went with its body
-            RemoveCollider(*c, false);
-            if (target.IsLive()) PhysicsWorld::Of(target).AddCollider(*c);
-        }
-    }
+    for (Collider* c : rehome)
+        if (c->world_ == this) RebuildCollider(*c);
 }
 
 void PhysicsWorld::SortBodies() {

@@ -14,7 +14,9 @@
 // object and, when different, on its body's object. Trigger events need a Rigidbody
 // (kinematic is enough) on at least one side; contacts need a dynamic body on one side.
 //
-// Queries sync moved transforms first, so they see poses written since the last step.
+// Queries sync moved transforms first, so they see poses written since the last step. Only
+// transforms that moved are visited: each watched transform reports its first move after a
+// sync (TransformObserver), and a sync works through that list alone.
 // Layers are read live each step (GameObject::SetLayer needs no call here); a body that sleeps
 // on something notices a layer change when it next wakes, while IgnoreLayerCollision wakes the
 // bodies on the layers it changes.
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -38,7 +41,7 @@ class Joint;
 class Rigidbody;
 class ContactTracker;
 
-class PhysicsWorld final : public SceneSystem {
+class PhysicsWorld final : public SceneSystem, private TransformObserver {
   public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -88,7 +91,8 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = {},
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
-    /// Pushes transforms moved since the last step into Bullet (queries do this themselves).
+    /// Pushes transforms moved since the last sync into Bullet (steps and queries do this
+    /// themselves). Costs as much as what moved, not as the world.
     void SyncTransforms();
 
     /// When on, every step refills debugLines() with shape outlines and contact normals.
@@ -123,6 +127,10 @@ class PhysicsWorld final : public SceneSystem {
 
   private:
     struct Impl;
+    void TransformMoved(Transform& t) override;
+    void Watch(Component& c);
+    void Unwatch(Component& c);
+    void MigrateMoved();
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
     void SyncCompoundChildren(Rigidbody& rb);
@@ -152,6 +160,13 @@ class PhysicsWorld final : public SceneSystem {
     Vec3 gravity_{0, -9.81f, 0};
     std::vector<DebugLine> debugLines_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pendingExits_;
+    // Transforms that moved since the last sync, and how many of our components sit on each
+    // watched transform.
+    std::vector<Ref<Transform>> moved_;
+    std::vector<Ref<Rigidbody>> staleShapes_;
+    std::unordered_map<const Transform*, int> watched_;
+    std::uint64_t seenSceneMoves_ = 0;
+    std::uint32_t syncPass_ = 0;
     bool debugDraw_ = false;
     bool bodiesUnsorted_ = false;
     bool stepping_ = false;

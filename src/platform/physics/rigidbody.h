@@ -125,6 +125,7 @@ class Rigidbody : public Component {
     std::vector<Collider*> solids_;
     std::vector<Collider*> triggers_;
     std::uint64_t seenVersion_ = 0;
+    std::uint32_t syncPass_ = 0;  // the world's sync pass that last visited it
     Vec3 preStepVelocity_{};
     float dampingDt_ = 0;
     bool shapeStale_ = false;

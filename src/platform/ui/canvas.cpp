@@ -12,6 +12,15 @@ void Canvas::Awake() {
     UiSystem::Of(engine());
 }
 
+// The UI lays out only the canvases it was told about, never the whole scene.
+void Canvas::OnEnable() {
+    UiSystem::Of(engine()).AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = engine().services().Get<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
 void Canvas::Fit(int screenWidth, int screenHeight) {
     const float w = static_cast<float>(std::max(1, screenWidth));
     const float h = static_cast<float>(std::max(1, screenHeight));

@@ -26,6 +26,8 @@ class Canvas : public Component {
     void Fit(int screenWidth, int screenHeight);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Describe(TypeBuilder<Canvas>& t) {
         t.Field("referenceResolution", &Canvas::referenceResolution)

@@ -19,7 +19,7 @@ void ForHandlers(GameObject& go, F&& f) {
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
-        auto* h = dynamic_cast<PointerHandler*>(c);
+        auto* h = ComponentAs<PointerHandler>(c);
         if (!h) continue;
         try {
             f(*h);
@@ -31,8 +31,16 @@ void ForHandlers(GameObject& go, F&& f) {
 
 bool HasHandler(const GameObject& go) {
     for (const auto& c : go.components())
-        if (!c->IsPendingDestroy() && c->IsEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+        if (!c->IsPendingDestroy() && c->IsEnabled() && ComponentAs<PointerHandler>(c.get())) return true;
     return false;
+}
+
+/// Where an object sits in its scene's hierarchy: sibling indices from its root down.
+std::vector<int> HierarchyKey(const Transform& t) {
+    std::vector<int> key;
+    for (const Transform* p = &t; p; p = p->parent()) key.push_back(p->GetSiblingIndex());
+    std::reverse(key.begin(), key.end());
+    return key;
 }
 
 bool HasCanvasAbove(const Transform& t) {
@@ -60,19 +68,41 @@ const Font* UiSystem::DefaultFont() {
     return defaultFont_.get();
 }
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
 void UiSystem::Layout() {
     drawList_.clear();
     const Input& in = Input::Of(engine_);
-    std::vector<Canvas*> canvases;
-    for (Scene* s : {&engine_.activeScene(), &engine_.persistentScene()})
-        for (GameObject* go : s->AllObjects()) {
-            if (!go->activeInHierarchy() || go->IsPendingDestroy()) continue;
-            if (auto* c = go->GetComponent<Canvas>(); c && c->IsEnabled() && !HasCanvasAbove(go->transform()))
-                canvases.push_back(c);
-        }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) {
+    // Ties in sortingOrder keep scene order: the active scene's canvases, then the persistent
+    // ones, each in hierarchy order.
+    struct Keyed {
+        Canvas* canvas;
+        int scene;
+        std::vector<int> place;
+    };
+    std::vector<Keyed> order;
+    order.reserve(canvases_.size());
+    for (Canvas* c : canvases_) {
+        GameObject& go = c->gameObject();
+        if (!c->IsEnabled() || !go.activeInHierarchy() || go.IsPendingDestroy() || c->IsPendingDestroy()) continue;
+        Scene* s = &go.scene();
+        if (s != &engine_.activeScene() && s != &engine_.persistentScene()) continue;
+        if (HasCanvasAbove(go.transform())) continue;
+        order.push_back({c, s == &engine_.activeScene() ? 0 : 1, HierarchyKey(go.transform())});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.scene != b.scene) return a.scene < b.scene;
+        return a.place < b.place;
+    });
+    for (const Keyed& k : order) {
+        Canvas* c = k.canvas;
         c->Fit(in.screenWidth(), in.screenHeight());
         Collect(c->gameObject(), c->scaleFactor());
         const Vec2 sz = c->size();
@@ -84,11 +114,11 @@ void UiSystem::Collect(GameObject& go, float scale) {
     for (const auto& comp : go.components()) {
         Component* c = comp.get();
         if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
-        if (auto* s = dynamic_cast<Slider*>(c))
+        if (auto* s = ComponentAs<Slider>(c))
             s->UpdateVisuals();
-        else if (auto* b = dynamic_cast<Button*>(c))
+        else if (auto* b = ComponentAs<Button>(c))
             b->RefreshLook();
-        else if (auto* g = dynamic_cast<Graphic*>(c))
+        else if (auto* g = ComponentAs<Graphic>(c))
             drawList_.push_back({g, scale});
     }
 }

@@ -32,8 +32,12 @@ class UiSystem : public EngineService, public InputListener, public OverlayDrawe
     void OnInputFrame(Input& input) override;
     void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
 
-    /// Fits every canvas to the screen and lays out all active rectangles.
+    /// Fits every canvas to the screen and lays out all active rectangles (the canvases'
+    /// subtrees only: the rest of the scenes is never visited).
     void Layout();
+    /// Canvases join when enabled and leave when disabled (Canvas does it).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
     /// Topmost raycast-target graphic under a screen pixel (as of the last layout).
     Graphic* Raycast(const Vec2& screenPoint) const;
     /// The object whose pointer handlers a press at this pixel reaches, or nullptr.
@@ -62,6 +66,7 @@ class UiSystem : public EngineService, public InputListener, public OverlayDrawe
     void Ended(int id, const Vec2& p, bool canceled);
 
     Engine& engine_;
+    std::vector<Canvas*> canvases_;
     std::vector<DrawEntry> drawList_;
     std::map<int, Press> presses_;
     std::shared_ptr<Font> defaultFont_;

@@ -24,6 +24,12 @@ ControlBindings ControlBindings::Defaults() {
     b.buttons["Climb"] = {{K::E}, {}, {P::RightShoulder}};
     b.buttons["Throw"] = {{K::G}, {}, {P::LeftShoulder}};
     b.buttons["CamControl"] = {{K::V}, {}, {P::Back}};
+    b.buttons["Walk"] = {{K::X}, {}, {P::LeftStick}};
+    b.buttons["FirstPerson"] = {{K::F1}, {}, {}};
+    b.buttons["Orbit"] = {{K::F2}, {}, {}};
+    b.buttons["ThirdPerson"] = {{K::F3}, {}, {}};
+    b.buttons["LookLock"] = {{K::LeftShift}, {}, {}};
+    b.buttons["Back"] = {{K::Escape}, {}, {P::Start}};
     b.stickAxes["Horizontal"] = {{K::D, K::RightArrow}, {K::A, K::LeftArrow}, GamepadAxis::LeftX};
     b.stickAxes["Vertical"] = {{K::W, K::UpArrow}, {K::S, K::DownArrow}, GamepadAxis::LeftY};
     return b;

@@ -46,8 +46,10 @@ struct ControlBindings {
     /// "rightButton" (while the right button is held).
     std::string mouseLook = "cursorHidden";
 
-    /// WASD/arrows and the left stick for the stick; space, 1, 2, C, E, G, V and pad buttons
-    /// for Jump, Punch, Kick, SelectWeapon, Climb, Throw and CamControl.
+    /// WASD/arrows and the left stick for the stick; space, 1, 2, C, E, G, V, X, F1-F3, left
+    /// Shift, Escape and pad buttons for Jump, Punch, Kick, SelectWeapon, Climb, Throw,
+    /// CamControl, Walk, FirstPerson, Orbit, ThirdPerson, LookLock and Back. No key, mouse or
+    /// pad button has two jobs.
     static ControlBindings Defaults();
     /// Reads a controls file; unknown key names fail with `error` naming them.
     static std::optional<ControlBindings> FromJson(const nlohmann::json& j, std::string& error);
