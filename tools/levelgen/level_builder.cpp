@@ -21,7 +21,7 @@ const std::map<std::string, std::string, std::less<>>& Palette() {
     static const std::map<std::string, std::string, std::less<>> p{
         {"stone", "#9c968a"},  {"stone_dark", "#6d685f"}, {"plaster", "#d8cdb4"}, {"wood", "#8b6b4a"},
         {"wood_dark", "#5a4330"}, {"roof_tiles", "#8e3f2c"}, {"cobbles", "#80796d"}, {"grass", "#6a8a4a"},
-        {"dirt", "#8a7352"},   {"sand", "#cbb285"},       {"water", "#3f6f8f"},   {"cloth", "#d8d0bc"},
+        {"dirt", "#8a7352"},   {"sand", "#b39a6e"},       {"water", "#3f6f8f"},   {"cloth", "#d8d0bc"},
         {"cloth_red", "#9c2a2a"}, {"metal", "#6e7378"},   {"gold", "#c9a233"}};
     return p;
 }
@@ -322,7 +322,9 @@ class Builder {
         const int sections = 12;
         for (int i = 0; i < sections; ++i) {
             if (i == 0 || i == sections / 2) continue;
-            const float a0 = 2 * kPi * static_cast<float>(i) / sections, a1 = 2 * kPi * static_cast<float>(i + 1) / sections;
+            // Sections 0 and 6 are the openings, centred on the level's axis.
+            const float a0 = 2 * kPi * (static_cast<float>(i) - 0.5f) / sections;
+            const float a1 = 2 * kPi * (static_cast<float>(i) + 0.5f) / sections;
             Fence(fmt::format("{}_Fence{}", name, i), x + std::sin(a0) * r, z + std::cos(a0) * r, x + std::sin(a1) * r, z + std::cos(a1) * r);
         }
         // Weapon racks and a stand for the onlookers.
