@@ -39,7 +39,8 @@ std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& cont
     if (options.dungeon >= 0) {
         int k = options.dungeon;
         if (k > 2) {
-            nb::Log::Warning(fmt::format("--dungeon {}: there are challenges 0 to 2; playing challenge 0", k));
+            nb::Log::Warning(
+                fmt::format("--dungeon {}: there are challenges 0 to 2; playing challenge 0", k));
             k = 0;
         }
         GameConstants::isDungeonModeActivated = true;

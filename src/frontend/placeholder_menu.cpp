@@ -14,7 +14,8 @@ void PlaceholderMenu::Start() {
 }
 
 void PlaceholderMenu::PlayLevel(int selectLevel) {
-    if (selectLevel >= 0 && selectLevel <= GameConstants::unlockedLevel) GameConstants::currentLevel = selectLevel;
+    if (selectLevel >= 0 && selectLevel <= GameConstants::unlockedLevel)
+        GameConstants::currentLevel = selectLevel;
     GameConstants::currentScene = GameConstants::GAMEPLAY_SCREEN;
     engine().LoadScene(GameConstants::LOADING_SCREEN);
 }

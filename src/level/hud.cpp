@@ -131,4 +131,3 @@ nb::TouchPad* HUD::cameraPad() const {
 nb::MiniMap* HUD::miniMap() const {
     return mMap.Get();
 }
-

@@ -186,8 +186,9 @@ void HUD::LevelComplete() {
             GameConstants::unlockedLevel = level + 1;
             nb::Prefs* prefs = Preferences();
             if (!prefs || !level_progress::SaveUnlockedLevel(*prefs, GameConstants::unlockedLevel))
-                nb::Log::Warning(fmt::format("HUD: level {} is unlocked for this run only; the progress store cannot be written",
-                                             GameConstants::unlockedLevel));
+                nb::Log::Warning(fmt::format(
+                    "HUD: level {} is unlocked for this run only; the progress store cannot be written",
+                    GameConstants::unlockedLevel));
         }
     }
     if (nb::GameObject* controls = Layer(kControlsLayer)) controls->SetActive(false);
@@ -277,9 +278,11 @@ void HUD::LevelObjective() {
         const auto& story = GameConstants::objectiveTexts;
         const int d = GameConstants::currentDungeonLevel, l = GameConstants::currentLevel;
         if (GameConstants::isDungeonModeActivated)
-            label->text = d >= 0 && d < static_cast<int>(dungeon.size()) ? dungeon[static_cast<std::size_t>(d)] : "";
+            label->text =
+                d >= 0 && d < static_cast<int>(dungeon.size()) ? dungeon[static_cast<std::size_t>(d)] : "";
         else
-            label->text = l >= 0 && l < static_cast<int>(story.size()) ? story[static_cast<std::size_t>(l)] : "";
+            label->text =
+                l >= 0 && l < static_cast<int>(story.size()) ? story[static_cast<std::size_t>(l)] : "";
     }
     if (nb::GameObject* dialogs = Layer(kDialogLayer)) dialogs->SetActive(true);
     ShowDialog(Index(GP_Menus::LevelObjective), true);
@@ -351,7 +354,8 @@ void HUD::Home() {
 void HUD::AcceptChallenge() {
     if (SoundManager* sound = getSoundManager()) sound->PlaySound(0);
     GameConstants::isDungeonModeActivated = true;
-    if (const int k = ChallengeAfterLevel(GameConstants::currentLevel); k >= 0) GameConstants::currentDungeonLevel = k;
+    if (const int k = ChallengeAfterLevel(GameConstants::currentLevel); k >= 0)
+        GameConstants::currentDungeonLevel = k;
     GameConstants::currentLevel = 0;
     GameConstants::currentScene = GameConstants::GAMEPLAY_SCREEN;
     LeaveThroughLoading();
@@ -374,7 +378,8 @@ void HUD::HideRateUs() {
 void HUD::RateUs() {
     if (SoundManager* sound = getSoundManager()) sound->PlaySound(0);
     if (nb::Prefs* prefs = Preferences()) level_progress::SaveRatedUs(*prefs);
-    if (nb::AppContext* app = nb::AppContext::Of(engine())) nb::OpenUrl(GameConstants::Rate_Us_URL, app->settings());
+    if (nb::AppContext* app = nb::AppContext::Of(engine()))
+        nb::OpenUrl(GameConstants::Rate_Us_URL, app->settings());
 }
 
 void HUD::SkikCutScene() {

@@ -66,7 +66,8 @@ nb::Routine HUD::ResetButtonAnimation(nb::Ref<nb::Button> pBtn) {
     co_await nb::Wait(3.0f);
     nb::Button* button = pBtn.Get();
     if (!button) co_return;
-    if (nb::Animator* attention = button->gameObject().GetComponent<nb::Animator>()) attention->SetEnabled(false);
+    if (nb::Animator* attention = button->gameObject().GetComponent<nb::Animator>())
+        attention->SetEnabled(false);
     button->transform().SetLocalScale(nb::Vec3(1, 1, 1));
 }
 

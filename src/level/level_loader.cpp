@@ -18,7 +18,8 @@ void LevelLoader::Describe(nb::TypeBuilder<LevelLoader>& t) {
 nb::GameObject* LevelLoader::Spawn(int index) {
     const auto slot = static_cast<std::size_t>(index);
     if (index < 0 || slot >= levelsArray.size() || levelsArray[slot].empty()) {
-        nb::Log::Error(fmt::format("LevelLoader: no template for level {} ({} listed)", index, levelsArray.size()));
+        nb::Log::Error(
+            fmt::format("LevelLoader: no template for level {} ({} listed)", index, levelsArray.size()));
         return nullptr;
     }
     // The library logs a missing or broken file with its path and the fault.
@@ -31,7 +32,8 @@ void LevelLoader::Awake() {
     int index = GameConstants::currentLevel;
     nb::GameObject* level = Spawn(index);
     if (!level && index != 0) {
-        nb::Log::Warning(fmt::format("LevelLoader: level {} cannot be played; starting level 0 instead", index));
+        nb::Log::Warning(
+            fmt::format("LevelLoader: level {} cannot be played; starting level 0 instead", index));
         index = 0;
         level = Spawn(0);
     }
@@ -47,13 +49,16 @@ void LevelLoader::Awake() {
     spawnedIndex = index;
 
     nb::Transform* start = nullptr;
-    if (nb::GameObject* points = playerPositionForEachLevel.Get()) start = points->transform().GetChild(index);
+    if (nb::GameObject* points = playerPositionForEachLevel.Get())
+        start = points->transform().GetChild(index);
     if (!start) {
-        nb::Log::Error(fmt::format("LevelLoader: no start point for level {}; the hero stays where he is", index));
+        nb::Log::Error(
+            fmt::format("LevelLoader: no start point for level {}; the hero stays where he is", index));
     } else {
         if (nb::GameObject* cam = currentPlayerCam.Get())
             cam->transform().SetLocalEulerAngles(start->localEulerAngles());
-        if (nb::GameObject* player = currentPlayer.Get()) player->transform().SetLocalPosition(start->localPosition());
+        if (nb::GameObject* player = currentPlayer.Get())
+            player->transform().SetLocalPosition(start->localPosition());
     }
 
     nb::NavMeshSystem::Of(scene()).Bake();

@@ -14,8 +14,8 @@ int ReadUnlockedLevel(const nb::Prefs& prefs, int def) {
     const int stored = prefs.GetInt(kUnlockedLevel, def);
     if (stored < 0 || stored > kHighestUnlock) {
         const int clamped = std::clamp(stored, 0, kHighestUnlock);
-        nb::Log::Warning(fmt::format("Saved progress: \"{}\" holds {}, outside 0..{}; using {}", kUnlockedLevel,
-                                     stored, kHighestUnlock, clamped));
+        nb::Log::Warning(fmt::format("Saved progress: \"{}\" holds {}, outside 0..{}; using {}",
+                                     kUnlockedLevel, stored, kHighestUnlock, clamped));
         return clamped;
     }
     return stored;

@@ -36,6 +36,7 @@ struct Options {
 
 /// Builds the template file's document from a description text. Throws std::runtime_error
 /// naming the line on a bad command or argument.
-nlohmann::ordered_json BuildLevel(const std::string& name, const std::string& description, const Options& options);
+nlohmann::ordered_json BuildLevel(const std::string& name, const std::string& description,
+                                  const Options& options);
 
 }  // namespace levelgen

@@ -74,7 +74,8 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             o.audioOut = v;
         } else if (a == "--level" || a == "--dungeon") {
             int& n = a == "--level" ? o.level : o.dungeon;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail(std::string(a) + " needs a whole number >= 0");
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail(std::string(a) + " needs a whole number >= 0");
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;

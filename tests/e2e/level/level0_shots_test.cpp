@@ -71,7 +71,8 @@ class Level0Shots : public ::testing::Test {
     /// Runs forward (W held) until the hero has passed `z`, at most `seconds`.
     void RunForwardTo(float z, float seconds) {
         Key(KeyCode::W, true);
-        for (int i = 0; i < static_cast<int>(seconds / kDt) && hero->transform().position().z < z; ++i) engine->Frame(kDt);
+        for (int i = 0; i < static_cast<int>(seconds / kDt) && hero->transform().position().z < z; ++i)
+            engine->Frame(kDt);
         Key(KeyCode::W, false);
     }
     /// Draws one more frame and keeps it (when asked to) under `name`. Returns the picture.

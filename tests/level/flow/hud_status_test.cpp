@@ -50,7 +50,12 @@ TEST_F(HudStatus, buttons_and_counters_follow_the_weapon_and_the_supplies) {
     // Sword: no throw button, no star box; the punch and kick buttons show sword moves.
     Run(1);
     Tap("ControlsLayer/SelectWeaponButton");
-    ASSERT_TRUE(RunUntil([&] { return hero->weaponState == HeroCtrl::WeaponState::Sword && Shown("ControlsLayer/SelectWeaponButton"); }, 3));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return hero->weaponState == HeroCtrl::WeaponState::Sword &&
+                   Shown("ControlsLayer/SelectWeaponButton");
+        },
+        3));
     EXPECT_FALSE(Shown("ControlsLayer/ThrowButton"));
     EXPECT_FALSE(Shown("ControlsLayer/StarCounterBox"));
     EXPECT_EQ(hud->punchBtn->image()->sprite, hud->movesSprites[0]);
@@ -73,7 +78,8 @@ TEST_F(HudStatus, health_bar_follows_hits_and_the_health_pack_restores_full_heal
     EXPECT_TRUE(Shown("ControlsLayer/HealthPackButton"));
     Widget("ControlsLayer/HealthPackButton")->transform().SetLocalScale(Vec3(1.3f));
     Run(3.1f);
-    EXPECT_EQ(Widget("ControlsLayer/HealthPackButton")->transform().localScale(), Vec3(1)) << "calmed after 3 s";
+    EXPECT_EQ(Widget("ControlsLayer/HealthPackButton")->transform().localScale(), Vec3(1))
+        << "calmed after 3 s";
     Tap("ControlsLayer/HealthPackButton");
     EXPECT_FALSE(Shown("ControlsLayer/HealthPackButton"));
     EXPECT_EQ(hero->currentHealth, hero->totalHealth);
@@ -88,7 +94,8 @@ TEST_F(HudStatus, only_the_first_warning_of_a_level_is_typed_into_the_message_la
     hud->showWarnningForUser("Warning! They have shield, You can't kill him with surriken.");
     GameObject& layer = hud->transform().GetChild(2)->gameObject();
     EXPECT_TRUE(layer.activeSelf());
-    EXPECT_FALSE(hud->transform().GetChild(2)->GetChild(1)->gameObject().activeSelf()) << "no skip button on a warning";
+    EXPECT_FALSE(hud->transform().GetChild(2)->GetChild(1)->gameObject().activeSelf())
+        << "no skip button on a warning";
     Run(1.05f + 0.1f * 7);
     EXPECT_EQ(hud->cutSceneTxt->text, first.substr(0, 8)) << "typed a letter every 0.1 s after 1 s";
     Run(0.1f * static_cast<float>(first.size()));

@@ -2,8 +2,8 @@
 // saved unlock, pause and resume, the back key, and every way of leaving through "Loading".
 #include "core/level_end.h"
 #include "level/ad_announcements.h"
-#include "level/level_progress.h"
 #include "level/flow/gameplay_fixture.h"
+#include "level/level_progress.h"
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -46,7 +46,8 @@ class LevelFlow : public GamePlayTest {
     }
     /// Waits for the loading scene and then for `scene` to replace it.
     void ArriveIn(const std::string& scene) {
-        ASSERT_TRUE(RunUntil([&] { return SceneName() == "Loading"; }, 2)) << "leaving passes through Loading";
+        ASSERT_TRUE(RunUntil([&] { return SceneName() == "Loading"; }, 2))
+            << "leaving passes through Loading";
         ASSERT_TRUE(RunUntil([&] { return SceneName() == scene; }, 5)) << "then opens " << scene;
         Bind();
         Frame();
@@ -66,8 +67,11 @@ TEST_F(LevelFlow, level_starts_in_play_with_its_template_spawned_and_the_hero_at
     EXPECT_TRUE(NavMeshSystem::Of(engine->activeScene()).HasNavMesh());
     Transform* start = engine->Find("PlayerStartPoints")->transform().GetChild(0);
     EXPECT_EQ(hero->transform().localPosition(), start->localPosition());
-    EXPECT_NEAR(glm::length(engine->Find("MainCamera")->transform().localEulerAngles() - start->localEulerAngles()), 0, 1e-3f);
-    for (const char* name : {"Ring_Goal", "WaveRoot", "GateKeeper_1", "Captain", "Gladiator_2", "Arrows_Pickup"})
+    EXPECT_NEAR(
+        glm::length(engine->Find("MainCamera")->transform().localEulerAngles() - start->localEulerAngles()),
+        0, 1e-3f);
+    for (const char* name :
+         {"Ring_Goal", "WaveRoot", "GateKeeper_1", "Captain", "Gladiator_2", "Arrows_Pickup"})
         EXPECT_NE(engine->Find(name), nullptr) << name;
 
     Frame();
@@ -79,7 +83,8 @@ TEST_F(LevelFlow, level_starts_in_play_with_its_template_spawned_and_the_hero_at
     EXPECT_EQ(GameConstants::EnemyDiedCounter, 0);
     EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 0);
     EXPECT_FALSE(GameConstants::isTrackedByEnemy);
-    EXPECT_EQ(engine->FindGameObjectsWithTag("Enemy").size(), 9u) << "gate keepers, patrols, captain, gladiators";
+    EXPECT_EQ(engine->FindGameObjectsWithTag("Enemy").size(), 9u)
+        << "gate keepers, patrols, captain, gladiators";
 }
 
 TEST_F(LevelFlow, failure_shows_its_dialog_two_real_seconds_later_with_its_music) {
@@ -133,10 +138,10 @@ TEST_F(LevelFlow, completing_changes_the_unlock_only_for_the_highest_story_level
         bool nextInteractable;
     };
     const Case cases[] = {
-        {5, 5, -1, 6, true},  // the newest level unlocks the next
-        {2, 7, -1, 7, true},  // replaying an old level changes nothing
-        {8, 8, -1, 8, false}, // the last level of the flow unlocks nothing more
-        {0, 2, 1, 2, true},   // a dungeon challenge never unlocks
+        {5, 5, -1, 6, true},   // the newest level unlocks the next
+        {2, 7, -1, 7, true},   // replaying an old level changes nothing
+        {8, 8, -1, 8, false},  // the last level of the flow unlocks nothing more
+        {0, 2, 1, 2, true},    // a dungeon challenge never unlocks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -254,8 +259,10 @@ TEST_F(LevelFlow, leaving_passes_through_loading_to_the_right_scene_and_level) {
     const Case cases[] = {
         {"restart from pause", 0, -1, From::Pause, "PauseDialog/RestartButton", "GamePlay", 0, false},
         {"next level", 0, -1, From::Complete, "LevelCompletedDialog/NextButton", "GamePlay", 1, false},
-        {"restart a failed dungeon 1", 0, 1, From::Fail, "LevelFailedDialog/RestartButton", "GamePlay", 4, false},
-        {"next after dungeon 2", 0, 2, From::Complete, "LevelCompletedDialog/NextButton", "GamePlay", 8, false},
+        {"restart a failed dungeon 1", 0, 1, From::Fail, "LevelFailedDialog/RestartButton", "GamePlay", 4,
+         false},
+        {"next after dungeon 2", 0, 2, From::Complete, "LevelCompletedDialog/NextButton", "GamePlay", 8,
+         false},
         {"home", 3, -1, From::Fail, "LevelFailedDialog/HomeButton", "MainMenu", 3, true},
         {"level selection", 3, -1, From::Pause, "PauseDialog/MenuButton", "MainMenu", 3, false},
     };

@@ -22,9 +22,11 @@ class LevelLoaderInput : public GamePlayTest {
             std::filesystem::absolute(std::getenv("NB_ASSETS") ? std::getenv("NB_ASSETS") : "assets");
         std::filesystem::create_directories(assets / "levels");
         for (const auto& e : std::filesystem::directory_iterator(real))
-            if (e.path().filename() != "levels") std::filesystem::create_symlink(e.path(), assets / e.path().filename());
+            if (e.path().filename() != "levels")
+                std::filesystem::create_symlink(e.path(), assets / e.path().filename());
         std::filesystem::create_symlink(real / "levels" / "Level_0.json", assets / "levels" / "Level_0.json");
-        std::ofstream(assets / "levels" / "Level_1.json") << R"({"objects": [{"name": "Level_1", "children": [)";
+        std::ofstream(assets / "levels" / "Level_1.json")
+            << R"({"objects": [{"name": "Level_1", "children": [)";
     }
     void StartWithOwnAssets(int level) {
         AppOptions o;
@@ -58,7 +60,8 @@ TEST_F(LevelLoaderInput, a_level_that_cannot_be_spawned_falls_back_to_level_0_wi
         EXPECT_EQ(hero->transform().localPosition(),
                   engine->Find("PlayerStartPoints")->transform().GetChild(0)->localPosition());
         Run(0.5f);
-        EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay) << "and the game goes on";
+        EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay)
+            << "and the game goes on";
     }
 }
 

@@ -49,7 +49,8 @@ TEST_F(ProgressStore, a_writer_killed_during_its_writes_keeps_every_unlock_it_re
                         const char b = static_cast<char>(level);
                         if (::write(pipeFds[1], &b, 1) != 1) ::_exit(1);
                     }
-                    store.SetString("scratch", std::string(4096, static_cast<char>('a' + (round + level) % 26)));
+                    store.SetString("scratch",
+                                    std::string(4096, static_cast<char>('a' + (round + level) % 26)));
                     store.Save();
                 }
                 if (round > 10000) ::_exit(0);
