@@ -290,6 +290,8 @@ class HeroCtrl : public nb::Component {
     void Update() override;
     void OnAnimatorMove() override;
     void LateUpdate() override;
+    /// The melee rule: while attacking, a touching guard's strike shape deals its hit to him.
+    void OnCollisionEnter(const nb::Collision& collision) override;
 
     // ---- Mode handlers, called only by the frame step's dispatch ----------------------------
     void _Base();
@@ -326,6 +328,9 @@ class HeroCtrl : public nb::Component {
     nb::Routine showSurrikenThrow();
     /// The bow shot: the nocked arrow shows, then the arrow flies 1.0 s after the press.
     nb::Routine HideArrow();
+    /// After putting a weapon away: hides the HUD's buttons and draws the next weapon `delay`
+    /// seconds later (once any slow holster has finished), if the hero is still in the base mode.
+    nb::Routine showNextWeapon(float delay);
 
     // ---- Other modes' entry points --------------------------------------------------------------
     /// Looks for a climbable surface ahead and sets climbState.
@@ -369,6 +374,18 @@ class HeroCtrl : public nb::Component {
     nb::GameObject* SwordCover() const;
     void SetSwordColliderEnabled(bool enabled);
     void PlaySound(int id);
+    /// The weapon-select step of the base mode: the next weapon, drawn.
+    void DrawNextWeapon();
+    /// Sets the gait bool `param` and clears the other gaits (null: clears them all).
+    void SetGait(const char* param);
+    /// The walk, sprint and sneak toggles; `byTag` tests the gait's state tag instead of its name.
+    void GaitToggles(bool byTag);
+    /// "CanLand" bookkeeping on the ground and in the air.
+    void LandingGate(float dt);
+    void AirTime(float dt);
+    /// Clears the evasion bools once an evasion plays.
+    void ClearEvasion();
+    void ClearWallRuns();
 
     std::unique_ptr<HeroControlSource> controlSource_;
 };

@@ -1,12 +1,11 @@
 #include "platform/kits/touch/touch_controls.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/core.h"
+#include "platform/core/json_file.h"
 #include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_stick.h"
 #include "platform/ui/ui_system.h"
@@ -123,15 +122,14 @@ TouchControls& TouchControls::Of(Engine& engine) {
 }
 
 bool TouchControls::LoadBindings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    std::string error = !in ? "cannot open it" : j.is_discarded() ? "not valid JSON" : "";
+    auto doc = ReadJsonFile(file);
     std::optional<ControlBindings> b;
-    if (error.empty()) b = ControlBindings::FromJson(j, error);
+    std::string error;
+    if (doc) b = ControlBindings::FromJson(*doc.value, error);
     if (!b) {
-        Log::Error("Touch controls: " + file.string() + ": " + error + "; keeping the default bindings");
+        LoadError e = doc ? LoadError{file.string(), "", "", error} : doc.errors.front();
+        e.message += "; keeping the default bindings";
+        LogLoadError(e);
         return false;
     }
     bindings_ = std::move(*b);
