@@ -2,6 +2,7 @@
 // never build what breaks loaders: nesting thousands deep, lists thousands long, numbers past
 // float range, names that climb out of the asset folder. This mutator parses the input and
 // makes such changes to its tree, and leaves the rest to libFuzzer's own mutations.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace {
 
 using Json = nlohmann::json;
 using Rng = std::minstd_rand;
+
+/// Inputs nested deeper than this are mutated as bytes only.
+constexpr std::size_t kMaxDepth = 300;
 
 std::size_t Pick(Rng& rng, std::size_t n) {
     return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
@@ -100,6 +104,12 @@ bool NestInSelf(Json& node, std::size_t levels, Rng& rng) {
     }
     if (paths.empty()) return false;
     const Json::json_pointer at = paths[Pick(rng, paths.size())];
+    // Past a few hundred levels every loader refuses the file anyway; deeper only costs stack
+    // in the mutator's own copies and dumps.
+    const std::string where = at.to_string();
+    const auto step =
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, std::count(where.begin(), where.end(), '/')));
+    levels = std::min(levels, kMaxDepth / step);
     const Json pattern = node;
     Json* cursor = &node;
     for (std::size_t i = 0; i < levels; ++i) {
@@ -163,7 +173,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     // Inputs too deep to walk safely are left to plain mutation.
     bool deep = false;
     auto limit = [&deep](int depth, Json::parse_event_t, Json&) {
-        if (depth > 400) deep = true;
+        if (static_cast<std::size_t>(depth) > kMaxDepth) deep = true;
         return !deep;
     };
     Json doc = Json::parse(data, data + size, limit, /*allow_exceptions=*/false, /*ignore_comments=*/true);

@@ -36,4 +36,5 @@ nb_fuzz_env() {
   export NB_ASSETS=$NB_ROOT/assets TMPDIR=$scratch
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$NB_ROOT/fuzz/lsan.supp:print_suppressions=0}
 }

@@ -145,6 +145,11 @@ bool VideoPlayer::Impl::Open(const std::filesystem::path& file) {
     if (format->duration > 0) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     current.width = video->width;
     current.height = video->height;
+    // A damaged stream can leave the picture format unknown; the scaler asserts on that.
+    if (video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(video->pix_fmt)) {
+        LogLoadError({name, "", "", "the video's picture format cannot be shown"}, LogLevel::Warning);
+        return false;
+    }
     if (!desc.headless) {
         scaler.reset(sws_getContext(video->width, video->height, video->pix_fmt, video->width, video->height,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));

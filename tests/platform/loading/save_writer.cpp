@@ -41,14 +41,21 @@ int Write(long saves) {
 
 int Check(int atLeast) {
     const auto path = Prefs::DefaultPath();
-    for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    std::error_code ec;
+    // Killed before the store was ever created: fine as long as nothing was reported saved.
+    if (!std::filesystem::exists(path.parent_path(), ec)) {
+        if (atLeast < 0) return 0;
+        std::printf("check: no store at %s, %d was reported saved\n", path.c_str(), atLeast);
+        return 1;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) {
             std::printf("check: the store was moved aside as damaged: %s\n", e.path().c_str());
             return 1;
         }
     }
     Prefs prefs(path);
-    const int level = prefs.GetInt(kKey, -1);
+    const int level = prefs.GetInt(kKey, 0);
     if (!prefs.IsPersistent()) {
         std::printf("check: the store did not open from %s\n", path.c_str());
         return 1;

@@ -1,6 +1,7 @@
 #include "platform/kits/touch/touch_controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -98,9 +99,25 @@ std::optional<ControlBindings> ControlBindings::FromJson(const nlohmann::json& j
         }
     }
     if (auto it = j.find("look"); it != j.end() && it->is_object()) {
-        b.mouseSensitivity = it->value("mouseSensitivity", b.mouseSensitivity);
-        b.padSensitivity = it->value("padSensitivity", b.padSensitivity);
-        b.mouseLook = it->value("mouseLook", b.mouseLook);
+        // Checked reads: a wrong type or a number past float range is an error, not a throw.
+        for (auto [key, out] : {std::pair{"mouseSensitivity", &b.mouseSensitivity},
+                                std::pair{"padSensitivity", &b.padSensitivity}}) {
+            auto v = it->find(key);
+            if (v == it->end()) continue;
+            const double d = v->is_number() ? v->get<double>() : std::nan("");
+            if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+                error = std::string("\"") + key + "\" must be a number";
+                return std::nullopt;
+            }
+            *out = static_cast<float>(d);
+        }
+        if (auto v = it->find("mouseLook"); v != it->end()) {
+            if (!v->is_string()) {
+                error = "\"mouseLook\" must be always, cursorHidden or rightButton";
+                return std::nullopt;
+            }
+            b.mouseLook = v->get<std::string>();
+        }
         if (b.mouseLook != "always" && b.mouseLook != "cursorHidden" && b.mouseLook != "rightButton") {
             error = "\"mouseLook\" must be always, cursorHidden or rightButton";
             return std::nullopt;
@@ -125,7 +142,13 @@ bool TouchControls::LoadBindings(const std::filesystem::path& file) {
     auto doc = ReadJsonFile(file);
     std::optional<ControlBindings> b;
     std::string error;
-    if (doc) b = ControlBindings::FromJson(*doc.value, error);
+    if (doc) {
+        try {
+            b = ControlBindings::FromJson(*doc.value, error);
+        } catch (const nlohmann::json::exception& e) {
+            error = std::string("a value of the wrong type (") + e.what() + ")";
+        }
+    }
     if (!b) {
         LoadError e = doc ? LoadError{file.string(), "", "", error} : doc.errors.front();
         e.message += "; keeping the default bindings";
