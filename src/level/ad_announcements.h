@@ -9,6 +9,8 @@
 /// Interstitial opportunities announced by the level flow (engine service).
 class AdAnnouncements : public nb::EngineService {
   public:
+    /// No frame work of its own.
+    nb::FramePhase phase() const override { return nb::FramePhase::App; }
     /// Set by the ads manager: counts the occasion and may show an interstitial.
     std::function<void()> showInterstitialAdsInCounter;
     /// Opportunities announced in this run.

@@ -28,8 +28,8 @@
 namespace levelgen {
 
 struct Options {
-    /// Write "material": {"name": MAT} (the material library) instead of a plain colour.
-    bool materialNames = false;
+    /// Write "material": {"name": MAT} (the material library); false writes plain colours.
+    bool materialNames = true;
     /// The asset folder, to tell whether a guard prefab exists yet.
     std::filesystem::path assets;
 };

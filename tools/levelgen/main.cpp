@@ -1,7 +1,7 @@
 // nb_levelgen: writes assets/levels/<name>.json for every tools/levelgen/levels/<name>.lvl.
 // Run after changing a description and commit both. Options: --out <assets dir> (default:
-// the source tree's assets/), --materials colors|names (plain colours until the material
-// library is in, then its names), --only <name>.
+// the source tree's assets/), --materials names|colors (the material library's looks, the
+// default, or plain colours), --only <name>.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else if (a == "--materials" && i + 1 < argc) {
-            options.materialNames = std::string(argv[++i]) == "names";
+            options.materialNames = std::string(argv[++i]) != "colors";
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {

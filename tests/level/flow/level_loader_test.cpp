@@ -20,11 +20,11 @@ class LevelLoaderInput : public GamePlayTest {
         GamePlayTest::SetUp();
         const std::filesystem::path real =
             std::filesystem::absolute(std::getenv("NB_ASSETS") ? std::getenv("NB_ASSETS") : "assets");
-        std::filesystem::create_directories(assets / "levels");
-        for (const auto& e : std::filesystem::directory_iterator(real))
-            if (e.path().filename() != "levels")
-                std::filesystem::create_symlink(e.path(), assets / e.path().filename());
-        std::filesystem::create_symlink(real / "levels" / "Level_0.json", assets / "levels" / "Level_0.json");
+        // Hard links: the asset loader refuses symbolic links that lead out of its folder.
+        std::filesystem::copy(real, assets,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+        for (const auto& e : std::filesystem::directory_iterator(assets / "levels"))
+            if (e.path().filename() != "Level_0.json") std::filesystem::remove(e.path());
         std::ofstream(assets / "levels" / "Level_1.json")
             << R"({"objects": [{"name": "Level_1", "children": [)";
     }
