@@ -102,6 +102,7 @@ class HUD : public nb::Component, public HeroHud {
     /// Types the first warning of the level into the message layer (hud_widgets.cpp); later
     /// ones are ignored.
     void showWarnningForUser(const std::string& message) override;
+    void setClimbBtnVisible(bool visible) override { isClimbBtnVisible = visible; }
 
     // ---- Level flow: start, per-frame polling, dialogs, leaving (hud_flow.cpp) -------------------
     /// False where the HUD serves a scene without a level (the training yard, widget tests):
