@@ -99,7 +99,7 @@ TEST_F(MaterialFiles, broken_blocks_fail_the_load_with_the_field_named) {
         try {
             Build({bad});
             ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
+        } catch (const LoadFailure& e) {
             EXPECT_NE(std::string(e.what()).find("material"), std::string::npos) << e.what();
         }
     }
