@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "enemies/enemy_ai.h"
 #include "frontend/placeholder_menu.h"
 #include "level/level_progress.h"
 #include "level/level_types.h"
@@ -18,6 +19,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
     RegisterPlayerTypes(engine.types());
+    RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
     RegisterFrontendTypes(engine.types());
     // The one sound manager exists from start-up on, whatever scene comes first; the copies

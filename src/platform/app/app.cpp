@@ -206,7 +206,7 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         windowed = CreateGraphics(*engine, g) != nullptr;
         if (!windowed) Log::Warning("No window could be opened: running headless");
     } else if (!o.screenshotFile.empty()) {
-        if (!CreateHeadlessGraphics(*engine, 1280, 720))
+        if (!CreateHeadlessGraphics(*engine, 1280, 720, {.drawOnlyCaptures = true}))
             return fail("cannot take --screenshot: no offscreen GL context");
     }
     std::string scene = o.scene;
