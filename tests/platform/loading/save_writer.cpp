@@ -41,7 +41,8 @@ int Write(long saves) {
 
 int Check(int atLeast) {
     const auto path = Prefs::DefaultPath();
-    for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) {
             std::printf("check: the store was moved aside as damaged: %s\n", e.path().c_str());
             return 1;
