@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     Monkey monkey(*engine, seed);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    std::vector<long> heap;  // heap in use at each scene entry
+    std::map<std::string, std::vector<long>> heap;  // heap in use at each entry, by scene
     long frames = 0, slowest = 0;
     int entries = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++entries;
-        heap.push_back(HeapKb());
+        heap[scene].push_back(HeapKb());
         // A few hundred frames per visit, then leave and come back later.
         for (int i = 0; i < 300; ++i) {
             monkey.Act();
@@ -151,15 +152,20 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // Memory: after the first visits warm every cache, later visits must not keep adding.
-    const std::size_t n = heap.size();
-    const long early = n >= 4 ? heap[3] : heap.back();
-    const long late = heap.back();
-    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms, heap %ld -> %ld KB\n", frames,
-                entries, slowest, early, late);
-    if (n >= 8 && late > early + early / 4 + 16 * 1024) {
-        std::printf("monkey: the heap grew from %ld KB to %ld KB over the run\n", early, late);
-        return 1;
+    // Memory: once the first visits have warmed every cache, a scene entered again must not
+    // hold more than it did then.
+    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms\n", frames, entries, slowest);
+    bool grew = false;
+    for (const auto& [name, kb] : heap) {
+        const long early = kb[std::min<std::size_t>(2, kb.size() - 1)], late = kb.back();
+        std::printf("monkey: %s entered %zu times, heap %ld -> %ld KB\n", name.c_str(), kb.size(), early,
+                    late);
+        if (kb.size() >= 4 && late > early + early / 10 + 1024) {
+            std::printf("monkey: the heap grew from %ld KB to %ld KB over the visits of %s\n", early, late,
+                        name.c_str());
+            grew = true;
+        }
     }
+    if (grew) return 1;
     return 0;
 }
