@@ -4,6 +4,10 @@ target_compile_options(nb_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wconversion -Wsign-conversion -Wdouble-promotion
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # PCH files without a build timestamp, so ccache can reuse what compiled against them.
+  target_compile_options(nb_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 if(NB_WERROR)
   # A precompiled header a target cannot use makes a slower build, not a broken one.
   target_compile_options(nb_options INTERFACE -Werror -Wno-error=invalid-pch)
@@ -33,7 +37,8 @@ function(nb_add_tests target)
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${target} REUSE_FROM nb_test_pch)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+  # NO_PRETTY_VALUES: a parameter's printed value (often raw bytes) stays out of the test name.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "NB_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 

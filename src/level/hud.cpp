@@ -9,6 +9,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "player/hero_ctrl.h"
+#include "player/weapon_kinds.h"
 
 void HUD::Describe(nb::TypeBuilder<HUD>& t) {
     t.Field("currentMeue", &HUD::currentMeue)
@@ -41,6 +42,7 @@ void HUD::Describe(nb::TypeBuilder<HUD>& t) {
         .Field("isWarnningDisplayed", &HUD::isWarnningDisplayed)
         .Method("weaponSelected", &HUD::weaponSelected)
         .Method("HideControls", &HUD::HideControls);
+    DescribeFlow(t);
 }
 
 void HUD::SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,
@@ -75,36 +77,18 @@ void HUD::weaponSelected() {
     if (arrowBox) arrowBox->SetActive(false);
     if (nb::Button* punch = punchBtn.Get()) punch->interactable = true;
 
-    using W = HeroCtrl::WeaponState;
-    switch (player.weaponState) {
-        case W::None:
-            SetShown(kickBtn, true);
-            SetShown(throwBtn, true);
-            SetShown(punchBtn, true);
-            SetPicture(punchBtn, movesSprites, 4);
-            SetPicture(kickBtn, movesSprites, 3);
-            SetPicture(selectWeaponBtn, weaponSprites, 0);
-            break;
-        case W::Sword:
-            SetShown(kickBtn, true);
-            SetShown(throwBtn, false);
-            SetShown(punchBtn, true);
-            SetPicture(punchBtn, movesSprites, 0);
-            SetPicture(kickBtn, movesSprites, 1);
-            SetPicture(selectWeaponBtn, weaponSprites, 1);
-            break;
-        case W::Bow:
-            SetShown(kickBtn, false);
-            SetShown(throwBtn, false);
-            SetShown(punchBtn, true);
-            SetPicture(punchBtn, movesSprites, 2);
-            SetPicture(selectWeaponBtn, weaponSprites, 2);
-            if (arrowBox) arrowBox->SetActive(true);
-            // An empty quiver hides the shot button only in the first level.
-            if (player.maxArrowContains <= 0 && GameConstants::currentLevel <= 0) SetShown(punchBtn, false);
-            break;
-        default:
-            break;
+    const WeaponKind::Buttons& b = KindOf(player.weaponState).buttons;
+    if (b.refreshesButtons) {
+        SetShown(kickBtn, b.kickSprite >= 0);
+        SetShown(throwBtn, b.showsThrow);
+        SetShown(punchBtn, true);
+        SetPicture(punchBtn, movesSprites, static_cast<std::size_t>(b.punchSprite));
+        if (b.kickSprite >= 0) SetPicture(kickBtn, movesSprites, static_cast<std::size_t>(b.kickSprite));
+        SetPicture(selectWeaponBtn, weaponSprites, static_cast<std::size_t>(b.weaponSprite));
+        if (arrowBox && b.showsArrowCounter) arrowBox->SetActive(true);
+        // An empty quiver hides the shot button only in the first level.
+        if (b.showsArrowCounter && player.maxArrowContains <= 0 && GameConstants::currentLevel <= 0)
+            SetShown(punchBtn, false);
     }
 
     const bool throwShown = IsShown(throwBtn);
@@ -129,10 +113,4 @@ nb::TouchPad* HUD::cameraPad() const {
 }
 nb::MiniMap* HUD::miniMap() const {
     return mMap.Get();
-}
-
-void HUD::showWarnningForUser(const std::string& message) {
-    if (isWarnningDisplayed) return;
-    isWarnningDisplayed = true;
-    if (nb::Text* label = cutSceneTxt.Get()) label->text = message;
 }

@@ -1,8 +1,9 @@
 // The base mode: the unarmed hero walking and running by root motion, jumping, punching and
 // kicking, starting a weapon draw, a star throw or a climb, and running along walls while
-// airborne; plus the helpers the armed mode shares (wall rays, wall-run cool-down, the
-// navigation agent's pause during jumps, the double-tap evasion watches).
+// airborne; plus the helpers the armed mode shares (gait toggles, landing gate, wall rays,
+// wall-run cool-down, the navigation agent's pause during jumps, the double-tap watches).
 #include <cmath>
+#include <string_view>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/capsule_collider.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_hud.h"
+#include "player/weapon_kinds.h"
 
 namespace {
 
@@ -24,45 +26,91 @@ constexpr int kBalanceLayer = 9;
 
 }  // namespace
 
-void HeroCtrl::_Base() {
-    // 1. Action requests, first match only.
-    if (doCombat && canDrawHolster) {
-        NextWeapon();
-        SetSwordColliderEnabled(false);
-        switch (weaponState) {
-            case WeaponState::None:
-                if (HeroHud* hud = getHUD()) hud->weaponSelected();
-                PlaySound(kSoundWeaponSelected);
-                return;
-            case WeaponState::Sword:
-                StartRoutine(
-                    DrawHolster(0.3f, RendererOf(weapons.sword_Hand), RendererOf(weapons.sword_Holster)));
-                if (nb::GameObject* cover = SwordCover()) ShowRenderer(cover, true);
-                SetBool("Sword", true);
-                baseState = BaseState::Combat;
-                SetSwordColliderEnabled(true);
-                break;
-            case WeaponState::Bow:
-                StartRoutine(
-                    DrawHolster(0.3f, RendererOf(weapons.bow_Hand), RendererOf(weapons.bow_Holster)));
-                SetBool("Bow", true);
-                baseState = BaseState::Combat;
-                break;
-            case WeaponState::Rifle:
-                StartRoutine(
-                    DrawHolster(0.3f, RendererOf(weapons.rifle_Hand), RendererOf(weapons.rifle_Holster)));
-                SetBool("Rifle", true);
-                baseState = BaseState::Combat;
-                break;
-            case WeaponState::Pistol:
-                StartRoutine(
-                    DrawHolster(0.2f, RendererOf(weapons.pistol_Hand), RendererOf(weapons.pistol_Holster)));
-                SetBool("Pistol", true);
-                baseState = BaseState::Combat;
-                break;
+namespace {
+
+/// The gait toggles: the request, the gait's state (tested by name in the base mode and by tag
+/// when armed) and its animator bool.
+struct Gait {
+    bool HeroCtrl::*request;
+    std::string_view state;
+    std::string_view tag;
+    std::string_view param;
+};
+constexpr Gait kGaits[] = {
+    {&HeroCtrl::doWalk, "WalkTree.TreeW", "WalkTree", "Walking"},
+    {&HeroCtrl::doSprint, "SprintTree.TreeS", "SprintTree", "Sprinting"},
+    {&HeroCtrl::doSneak, "SneakTree.TreeSn", "SneakTree", "Sneaking"},
+};
+
+}  // namespace
+
+void HeroCtrl::SetGait(const char* param) {
+    for (const Gait& g : kGaits) SetBool(g.param, param && g.param == param);
+}
+
+void HeroCtrl::GaitToggles(bool byTag) {
+    for (const Gait& g : kGaits) {
+        if (!(this->*g.request)) continue;
+        const bool inGait = byTag ? st.IsTag(g.tag) : st.IsName(g.state);
+        if (inGait) {
+            SetBool(g.param, false);
+        } else {
+            SetGait(g.param.data());
         }
-        if (HeroHud* hud = getHUD()) hud->weaponSelected();
-        PlaySound(kSoundWeaponSelected);
+        return;
+    }
+}
+
+void HeroCtrl::LandingGate(float dt) {
+    if (GetBool("CanLand")) {
+        groundTime = 0;
+    } else {
+        groundTime += dt;
+        if (groundTime >= 0.4f) SetBool("CanLand", true);
+    }
+}
+
+void HeroCtrl::AirTime(float dt) {
+    // A fall counts as a landing after 0.2 s; counting stops after 0.3 s.
+    if (groundTime <= 0.3f) {
+        groundTime += dt;
+        SetBool("CanLand", groundTime >= 0.2f);
+    }
+}
+
+void HeroCtrl::ClearEvasion() {
+    if (!st.IsTag("Evade")) return;
+    for (const char* b : {"Evade_F", "Evade_B", "Evade_L", "Evade_R"}) SetBool(b, false);
+}
+
+void HeroCtrl::ClearWallRuns() {
+    for (const char* b : {"WallRunL", "WallRunR", "WallRunUp"}) SetBool(b, false);
+}
+
+void HeroCtrl::DrawNextWeapon() {
+    NextWeapon();
+    SetSwordColliderEnabled(false);
+    const WeaponKind& kind = KindOf(weaponState);
+    if (kind.hand) {
+        StartRoutine(
+            DrawHolster(kind.drawTime, RendererOf(weapons.*kind.hand), RendererOf(weapons.*kind.holster)));
+        if (weaponState == WeaponState::Sword) {
+            if (nb::GameObject* cover = SwordCover()) ShowRenderer(cover, true);
+            SetSwordColliderEnabled(true);
+        }
+        SetBool(kind.animatorBool, true);
+        baseState = BaseState::Combat;
+    }
+    if (HeroHud* hud = getHUD()) hud->weaponSelected();
+    PlaySound(kSoundWeaponSelected);
+}
+
+void HeroCtrl::_Base() {
+    // Action requests: the first one asked for this frame wins. A select that ends unarmed,
+    // and a fly or climb that is not allowed, end the step here.
+    if (doCombat && canDrawHolster) {
+        DrawNextWeapon();
+        if (weaponState == WeaponState::None) return;
     } else if (doDance1) {
         SetBool("Dance", true);
         SetInteger("RandomM", 1);
@@ -110,10 +158,9 @@ void HeroCtrl::_Base() {
         }
     }
 
-    // 2. Evasion watch.
     if (canEvade && !isDoubleTap) StartRoutine(DoubleTap(doubleTapSpeed, 1.0f));
 
-    // 3. A long fall hands over to the ragdoll (judged on last frame's state).
+    // A long fall hands over to the ragdoll (judged on last frame's state).
     if (canRagdoll) {
         if (st.IsTag("Fall") && a->IsEnabled()) {
             if (st.normalizedTime > startRagTime && !InTransition()) StartRagdoll();
@@ -122,80 +169,38 @@ void HeroCtrl::_Base() {
         }
     }
 
-    // 4. This frame's state.
     st = a->GetCurrentAnimatorStateInfo(0);
     const float dt = Time().deltaTime;
 
     if (grounded) {
-        // 5.1 Jump.
         if (doJumpDown && canJump && !st.IsTag("Jump") && !st.IsTag("Land")) {
             StartRoutine(NavControllerInJump());
             SetBool("Jump", true);
             PlaySound(kSoundJump);
+            // A vault takes its height from its own root motion.
             if (!st.IsTag("LedgeJump")) SetVelocity(hero->up() * jumpHeight);
         }
-        // 5.2 On the ground all horizontal motion comes from root motion.
+        // On the ground all horizontal motion comes from root motion.
         if (!IsKinematic()) SetVelocity({0, Velocity().y, 0});
-        // 5.3 Look turn.
         if (canRotate && !doLShift) hero->Rotate(nb::Vec::up, dt * mX * rotSpeed * 0.5f);
-        // 5.4 Unarmed attacks.
+        // Bare hands and feet only: a drawn or merely selected weapon leaves them to the armed mode.
         if (weaponState == WeaponState::None) {
             if (doAtk1Down && !st.IsName("PunchCombo.Punch1")) {
                 SetBool("Attack1", true);
-                SetBool("Walking", false);
-                SetBool("Sprinting", false);
-                SetBool("Sneaking", false);
+                SetGait(nullptr);
                 PlaySound(kSoundPunch);
             } else if (doAtk2Down && !st.IsName("KickCombo.Kick1")) {
                 SetBool("Attack2", true);
-                SetBool("Walking", false);
-                SetBool("Sprinting", false);
-                SetBool("Sneaking", false);
+                SetGait(nullptr);
                 PlaySound(kSoundKick);
             }
         }
-        // 5.5 Gait toggles.
-        if (doWalk) {
-            if (!st.IsName("WalkTree.TreeW")) {
-                SetBool("Walking", true);
-                SetBool("Sneaking", false);
-                SetBool("Sprinting", false);
-            } else {
-                SetBool("Walking", false);
-            }
-        } else if (doSprint) {
-            if (!st.IsName("SprintTree.TreeS")) {
-                SetBool("Sprinting", true);
-                SetBool("Walking", false);
-                SetBool("Sneaking", false);
-            } else {
-                SetBool("Sprinting", false);
-            }
-        } else if (doSneak) {
-            if (!st.IsName("SneakTree.TreeSn")) {
-                SetBool("Sneaking", true);
-                SetBool("Walking", false);
-                SetBool("Sprinting", false);
-            } else {
-                SetBool("Sneaking", false);
-            }
-        }
-        // 5.6, 5.7
+        GaitToggles(false);
         WallGround();
         SetBool("Balancing", groundHit.gameObject && groundHit.gameObject->layer() == kBalanceLayer);
-        // 5.8 Landing gate.
-        if (GetBool("CanLand")) {
-            groundTime = 0;
-        } else {
-            groundTime += dt;
-            if (groundTime >= 0.4f) SetBool("CanLand", true);
-        }
+        LandingGate(dt);
     } else {
-        // 6.1 Air time: a fall counts as a landing after 0.2 s; counting stops after 0.3 s.
-        if (groundTime <= 0.3f) {
-            groundTime += dt;
-            SetBool("CanLand", groundTime >= 0.2f);
-        }
+        AirTime(dt);
         if (canRotate) hero->Rotate(nb::Vec::up, dt * mX * rotSpeed * 0.5f);
         WallRun();
         if (jumpOffNext) {
@@ -206,7 +211,7 @@ void HeroCtrl::_Base() {
         }
     }
 
-    // 7. Animator clean-up once the matching animation plays.
+    // Animator clean-up once the matching animation plays.
     if (InTransition()) return;
     if (st.IsTag("Jump") || st.IsTag("LedgeJump")) {
         SetBool("Jump", false);
@@ -220,6 +225,7 @@ void HeroCtrl::_Base() {
         SetInteger("RandomM", 3);
         SetBool("StandUp", false);
     }
+    // A held button late in the first strike chains the second; the second always ends it.
     if ((st.IsName("PunchCombo.Punch1") && st.normalizedTime > 0.7f && !doAtk1) ||
         st.IsName("PunchCombo.Punch2")) {
         SetBool("Attack1", false);
@@ -228,17 +234,8 @@ void HeroCtrl::_Base() {
         st.IsName("KickCombo.Kick2")) {
         SetBool("Attack2", false);
     }
-    if (st.IsTag("Evade")) {
-        SetBool("Evade_F", false);
-        SetBool("Evade_B", false);
-        SetBool("Evade_L", false);
-        SetBool("Evade_R", false);
-    }
-    if (st.IsTag("WallRun") && grounded) {
-        SetBool("WallRunL", false);
-        SetBool("WallRunR", false);
-        SetBool("WallRunUp", false);
-    }
+    ClearEvasion();
+    if (st.IsTag("WallRun") && grounded) ClearWallRuns();
 }
 
 void HeroCtrl::WallGround() {
@@ -306,9 +303,7 @@ nb::Routine HeroCtrl::WallRunCoolDown(float sec) {
     canWallRun = true;
     co_await nb::Wait(sec * 0.25f);
     canWallRun = false;
-    SetBool("WallRunL", false);
-    SetBool("WallRunR", false);
-    SetBool("WallRunUp", false);
+    ClearWallRuns();
     co_await nb::Wait(sec);
     canWallRun = true;
 }

@@ -11,8 +11,13 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "player/destory_weapon.h"
 #include "player/hero_camera.h"
 #include "player/hero_hud.h"
+#include "player/player_weapon.h"
+#include "player/shake_camera.h"
+#include "player/target_dummy.h"
+#include "player/trail_effect_manager.h"
 
 namespace {
 
@@ -59,7 +64,11 @@ void HeroCtrl::Start() {
 
     rb->SetMass(3.0f);
     rb->SetConstraints(nb::RigidbodyConstraints::FreezeRotation);
-    nb::PhysicsWorld::Of(scene()).IgnoreLayerCollision(8, 9, true);
+    nb::PhysicsWorld& world = nb::PhysicsWorld::Of(scene());
+    world.IgnoreLayerCollision(8, 9, true);
+    // Arrows and stars (layer 10) leave from beside the hero and may pass each other and the
+    // climbable markers; they still strike the world and the characters.
+    for (int layer : {8, 9, 10}) world.IgnoreLayerCollision(10, layer, true);
 
     cacheDist = climbCheckDistance;
     if (nb::GameObject* mainCamera = engine().FindWithTag("MainCamera")) cam = &mainCamera->transform();
@@ -86,6 +95,9 @@ void HeroCtrl::Start() {
     leftStick = &Require(hud.movementStick(), "the HUD has no movement stick");
     if (!controlSource_)
         controlSource_ = std::make_unique<TouchControlSource>(engine(), leftStick.Get(), hud.cameraPad());
+
+    nb::GameObject& sword = Require(weapons.sword_Hand.Get(), "weapons.sword_Hand is not set");
+    Require(sword.GetComponent<nb::BoxCollider>(), "sword_Hand has no BoxCollider");
 
     doCombat = true;
     SetWeaponStatus();
@@ -348,11 +360,18 @@ void HeroCtrl::Describe(nb::TypeBuilder<HeroCtrl>& t) {
         .Method("JustHolster", &HeroCtrl::JustHolster)
         .Method("showSurrikenThrow", &HeroCtrl::showSurrikenThrow)
         .Method("HideArrow", &HeroCtrl::HideArrow)
+        .Method("showNextWeapon", &HeroCtrl::showNextWeapon)
         .Method("GotHit", &HeroCtrl::GotHit)
-        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer);
+        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer)
+        .Method("ResetPlayerAllStates", &HeroCtrl::ResetPlayerAllStates);
 }
 
 void RegisterPlayerTypes(nb::TypeRegistry& registry) {
     registry.Register<HeroCtrl>();
+    registry.Register<PlayerWeapon>();
+    registry.Register<DestoryWeapon>();
+    registry.Register<ShakeCamera>();
+    registry.Register<TrailEffectManager>();
+    registry.Register<TargetDummy>();
     RegisterHeroCameraTypes(registry);
 }

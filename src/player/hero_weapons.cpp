@@ -7,6 +7,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/hero_ctrl.h"
+#include "player/weapon_kinds.h"
 
 nb::Ref<nb::MeshRenderer> HeroCtrl::RendererOf(const nb::Ref<nb::GameObject>& object) {
     nb::GameObject* go = object.Get();
@@ -24,10 +25,10 @@ nb::GameObject* HeroCtrl::SwordCover() const {
 }
 
 void HeroCtrl::SetSwordColliderEnabled(bool enabled) {
-    nb::GameObject& sword = *weapons.sword_Hand;
-    nb::BoxCollider* box = sword.GetComponent<nb::BoxCollider>();
-    if (!box) throw nb::MissingReference("sword_Hand has no BoxCollider");
-    box->SetEnabled(enabled);
+    // Set-up has already refused a sword without its hit shape.
+    nb::GameObject* sword = weapons.sword_Hand.Get();
+    if (nb::BoxCollider* box = sword ? sword->GetComponent<nb::BoxCollider>() : nullptr)
+        box->SetEnabled(enabled);
 }
 
 void HeroCtrl::SetWeaponStatus() {
@@ -72,91 +73,35 @@ void HeroCtrl::NextWeapon() {
     if (baseState != BaseState::Base || !canNextWeapon) return;
     canNextWeapon = false;
 
-    const auto showAimMarker = [this](bool on) {
-        nb::Transform* spawn = ArrowPosition.Get();
-        if (nb::Transform* marker = spawn ? spawn->GetChild(0) : nullptr) marker->gameObject().SetActive(on);
-    };
-    const auto hideBow = [this] {
-        ShowRenderer(weapons.bow_Hand, false);
-        ShowRenderer(weapons.bow_Holster, false);
-        ShowRenderer(weapons.bow_Quiver, false);
-    };
-    const auto hideRifle = [this] {
-        ShowRenderer(weapons.rifle_Hand, false);
-        ShowRenderer(weapons.rifle_Holster, false);
-    };
-    const auto hidePistol = [this] {
-        ShowRenderer(weapons.pistol_Hand, false);
-        ShowRenderer(weapons.pistol_Holster, false);
-    };
-    const auto next = [this] {
+    // The next weapon the hero carries: one without a holster model is skipped, and past the
+    // last one he is unarmed again.
+    const auto step = [this] {
         weaponState = static_cast<WeaponState>(static_cast<std::int32_t>(weaponState) + 1);
     };
+    step();
+    while (weaponState != WeaponState::None && static_cast<std::size_t>(weaponState) < WeaponKinds().size() &&
+           !(weapons.*KindOf(weaponState).holster)) {
+        step();
+    }
+    if (static_cast<std::size_t>(weaponState) >= WeaponKinds().size()) weaponState = WeaponState::None;
 
-    next();
-    if (weaponState == WeaponState::Sword) {
-        if (!weapons.sword_Holster) {
-            next();
-        } else {
-            ShowRenderer(weapons.sword_Holster, true);
-            ShowRenderer(SwordCover(), true);
-            ShowRenderer(weapons.sword_Hand, false);
-            hideBow();
-            hideRifle();
-            hidePistol();
-            showAimMarker(false);
-        }
+    // Only the chosen weapon shows, on the body; the quiver goes with the bow.
+    const WeaponKind& chosen = KindOf(weaponState);
+    for (const WeaponKind& k : WeaponKinds()) {
+        if (!k.hand) continue;
+        ShowRenderer(weapons.*k.hand, false);
+        ShowRenderer(weapons.*k.holster, &k == &chosen);
     }
-    if (weaponState == WeaponState::Bow) {
-        if (!weapons.bow_Holster) {
-            next();
-        } else {
-            ShowRenderer(weapons.bow_Holster, true);
-            ShowRenderer(weapons.bow_Quiver, true);
-            ShowRenderer(weapons.sword_Hand, false);
-            ShowRenderer(weapons.sword_Holster, false);
-            ShowRenderer(SwordCover(), false);
-            ShowRenderer(weapons.bow_Hand, false);
-            hideRifle();
-            hidePistol();
-            showAimMarker(true);
-        }
-    }
-    if (weaponState == WeaponState::Rifle) {
-        if (!weapons.rifle_Holster) {
-            next();
-        } else {
-            ShowRenderer(weapons.rifle_Holster, true);
-            ShowRenderer(weapons.sword_Hand, false);
-            ShowRenderer(weapons.sword_Holster, false);
-            hideBow();
-            ShowRenderer(weapons.rifle_Hand, false);
-            hidePistol();
-        }
-    }
-    if (weaponState == WeaponState::Pistol) {
-        if (!weapons.pistol_Holster) {
-            next();
-        } else {
-            ShowRenderer(weapons.pistol_Holster, true);
-            ShowRenderer(weapons.sword_Hand, false);
-            ShowRenderer(weapons.sword_Holster, false);
-            hideBow();
-            hideRifle();
-            ShowRenderer(weapons.pistol_Hand, false);
-        }
-    }
-    if (static_cast<std::int32_t>(weaponState) > static_cast<std::int32_t>(WeaponState::Pistol)) {
-        weaponState = WeaponState::None;
-    }
-    if (weaponState == WeaponState::None) {
-        // The sword cover keeps its visibility.
-        ShowRenderer(weapons.sword_Hand, false);
-        ShowRenderer(weapons.sword_Holster, false);
-        hideBow();
-        hideRifle();
-        hidePistol();
-        showAimMarker(false);
+    ShowRenderer(weapons.bow_Quiver, weaponState == WeaponState::Bow);
+    if (weaponState == WeaponState::Sword) ShowRenderer(SwordCover(), true);
+    if (chosen.hidesSwordCover) ShowRenderer(SwordCover(), false);
+
+    // The bow's aim marker shows while the bow is chosen.
+    nb::Transform* spawn = ArrowPosition.Get();
+    nb::Transform* marker = spawn ? spawn->GetChild(0) : nullptr;
+    if (marker && (weaponState == WeaponState::Sword || weaponState == WeaponState::Bow ||
+                   weaponState == WeaponState::None)) {
+        marker->gameObject().SetActive(weaponState == WeaponState::Bow);
     }
     canNextWeapon = true;
 }
@@ -170,26 +115,12 @@ nb::Routine HeroCtrl::DrawHolster(float sec, nb::Ref<nb::MeshRenderer> on, nb::R
 }
 
 nb::Routine HeroCtrl::JustHolster() {
-    switch (weaponState) {
-        case WeaponState::None:
-            break;
-        case WeaponState::Sword:
-            co_await DrawHolster(0.3f, RendererOf(weapons.sword_Holster), RendererOf(weapons.sword_Hand));
-            SetBool("Sword", false);
-            break;
-        case WeaponState::Bow:
-            co_await DrawHolster(0.6f, RendererOf(weapons.bow_Holster), RendererOf(weapons.bow_Hand));
-            SetBool("Bow", false);
-            break;
-        case WeaponState::Rifle:
-            co_await DrawHolster(0.9f, RendererOf(weapons.rifle_Holster), RendererOf(weapons.rifle_Hand));
-            SetBool("Rifle", false);
-            break;
-        case WeaponState::Pistol:
-            co_await DrawHolster(0.6f, RendererOf(weapons.pistol_Holster), RendererOf(weapons.pistol_Hand));
-            SetBool("Pistol", false);
-            break;
-    }
+    const WeaponKind& kind = KindOf(weaponState);
+    if (!kind.hand) co_return;
+    SetSwordColliderEnabled(false);
+    SetSwordTrail(false);
+    co_await DrawHolster(kind.holsterTime, RendererOf(weapons.*kind.holster), RendererOf(weapons.*kind.hand));
+    SetBool(kind.animatorBool, false);
 }
 
 nb::Routine HeroCtrl::showSurrikenThrow() {
@@ -209,13 +140,14 @@ nb::Routine HeroCtrl::HideArrow() {
     co_await nb::Wait(0.2f);
     ShowRenderer(weapons.bow_Arrow, true);
     co_await nb::Wait(0.8f);
-    --maxArrowContains;
     ShowRenderer(weapons.bow_Arrow, false);
     nb::GameObject* arrow = Arrow.Get();
     nb::Transform* spawn = ArrowPosition.Get();
     if (arrow && spawn) {
+        --maxArrowContains;
         nb::Instantiate(*arrow, spawn->position(), spawn->rotation());
     } else {
+        // Nothing leaves the bow, so the quiver keeps its arrow.
         nb::Log::Warning("HeroCtrl: no arrow template or spawn point; the shot releases nothing");
     }
     isArrowReleased = false;

@@ -16,6 +16,7 @@ namespace nb {
 /// Settings and preferences, shared by the whole run (engine service).
 class AppContext : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::App; }
     AppContext(Settings settings, std::unique_ptr<Prefs> prefs)
         : settings_(std::move(settings)), prefs_(std::move(prefs)) {}
     Settings& settings() { return settings_; }
@@ -32,6 +33,9 @@ struct GameHooks {
     std::function<void(Engine&, AppContext&)> setUp;
     /// Scene to open when none is asked for on the command line.
     std::string startScene;
+    /// Scene for options only the game understands (--level, --dungeon); "" when they ask
+    /// for nothing. Runs after setUp, before the first scene loads.
+    std::function<std::string(const AppOptions&, AppContext&)> chooseStartScene;
 };
 
 struct RunSummary {

@@ -17,6 +17,8 @@ const char* BuildId();
 class ReplaySession : public EngineService {
   public:
     explicit ReplaySession(Engine& engine) : engine_(engine) {}
+    /// Plays and records the frame's input, so it belongs with the input service.
+    FramePhase phase() const override { return FramePhase::Input; }
 
     /// Loads and starts `file` for a run of `scene` seeded `seed`; false (logged) when the
     /// file is missing or broken or was recorded in another build or scene.

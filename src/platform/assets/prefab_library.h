@@ -11,6 +11,7 @@ namespace nb {
 
 class PrefabLibrary : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Assets; }
     explicit PrefabLibrary(Engine& engine) : engine_(engine) {}
 
     /// The prefab's root, loading "path.json" (".json" may be omitted) on first use; nullptr with

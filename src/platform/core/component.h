@@ -85,9 +85,15 @@ class Component : public Object {
     template <typename F>
     void InvokeHook(Hook hook, F&& f);
 
-    bool IsAwake() const { return awoken_; }
-    bool IsStarted() const { return started_; }
-    bool IsPendingDestroy() const { return pendingDestroy_; }
+    bool IsAwake() const {
+        return awoken_;
+    }
+    bool IsStarted() const {
+        return started_;
+    }
+    bool IsPendingDestroy() const {
+        return pendingDestroy_;
+    }
 
   protected:
     Component() = default;
@@ -129,23 +135,23 @@ void Component::InvokeHook(Hook hook, F&& f) {
 /// Declares a component class: its type name, its nearest registered base and the hooks it
 /// overrides. Put it first in the class body; TypeOf refuses a class that lacks it.
 // `ClassName::NbSelf` is looked up before this class redeclares it, so it names the base.
-#define NB_COMPONENT(ClassName)                              \
-  public:                                                    \
-    using NbBase = ClassName::NbSelf;                        \
-    using NbSelf = ClassName;                                \
-    static constexpr std::string_view NbTypeName() {         \
-        return #ClassName;                                   \
-    }                                                        \
-    static constexpr std::uint32_t NbHooks() {               \
-        std::uint32_t m = 0;                                 \
-        NB_FOR_EACH_HOOK(NB_HOOK_BIT)                        \
-        return m;                                            \
-    }                                                        \
-                                                             \
+#define NB_COMPONENT(ClassName)                      \
+  public:                                            \
+    using NbBase = ClassName::NbSelf;                \
+    using NbSelf = ClassName;                        \
+    static constexpr std::string_view NbTypeName() { \
+        return #ClassName;                           \
+    }                                                \
+    static constexpr std::uint32_t NbHooks() {       \
+        std::uint32_t m = 0;                         \
+        NB_FOR_EACH_HOOK(NB_HOOK_BIT)                \
+        return m;                                    \
+    }                                                \
+                                                     \
   public:
 
 // A hook counts as overridden when &Class::Hook no longer names the base version.
-#define NB_HOOK_BIT(Name, Params)                                                                \
+#define NB_HOOK_BIT(Name, Params)                                                             \
     if constexpr (!std::is_same_v<decltype(&NbSelf::Name), decltype(&::nb::Component::Name)>) \
         m |= ::nb::kHook##Name;
 
@@ -153,6 +159,6 @@ namespace nb {
 /// A class that declares itself with NB_COMPONENT (a subclass that forgot it would otherwise
 /// pass for its base: same name, same hooks).
 template <typename T>
-concept RegisteredComponent = std::is_base_of_v<Component, T> && std::is_same_v<typename T::NbSelf, T> &&
-                              !std::is_same_v<T, Component>;
+concept RegisteredComponent =
+    std::is_base_of_v<Component, T> && std::is_same_v<typename T::NbSelf, T> && !std::is_same_v<T, Component>;
 }  // namespace nb

@@ -4,10 +4,12 @@
 //   staging     being built by a loader; nothing runs until the engine makes it live, so a
 //               broken file never leaves a half-built scene behind
 //   assets      loaded prefabs; never live, only copied by Instantiate
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -54,7 +56,11 @@ class Scene {
     /// The scene's system of type T, or nullptr if none was created.
     template <typename T>
     T* FindSystem() const;
+    /// The systems in the order the engine calls them (declared phase, not creation order).
     const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+    /// The first system that runs after one with order `after` (nullptr: the first of all), or
+    /// nullptr at the end. Walking with it survives systems created or destroyed on the way.
+    SceneSystem* NextSystem(const FrameOrderKey* after, FrameOrderKey& key) const;
 
   private:
     friend class Engine;
@@ -67,14 +73,28 @@ class Scene {
     void Adopt(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> Release(GameObject* go);
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
+    /// Keeps the tag index in step (objects tagged other than "Untagged").
+    void Tag(GameObject* go);
+    void Untag(GameObject* go);
+    /// Active, living objects with the tag, in hierarchy order.
+    std::vector<GameObject*> Tagged(std::string_view tag, bool firstOnly) const;
+    void AddSystem(std::unique_ptr<SceneSystem> sys, std::type_index type);
 
     Engine& engine_;
     std::string name_;
     Kind kind_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    // Tag lookups go through this instead of walking the scene: a character looking for the
+    // camera at start must not cost as much as the whole level.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+
+    // Parallel lists, sorted by key; `systemBorn_` numbers creation, for newest-first teardown.
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
+    std::vector<FrameOrderKey> systemKeys_;
+    std::vector<std::uint64_t> systemBorn_;
+    std::uint64_t systemsBorn_ = 0;
 };
 
 template <typename T>
@@ -82,8 +102,7 @@ T& Scene::System() {
     if (T* existing = FindSystem<T>()) return *existing;
     auto sys = std::make_unique<T>(*this);
     T& ref = *sys;
-    systems_.push_back(std::move(sys));
-    systemTypes_.emplace_back(typeid(T));
+    AddSystem(std::move(sys), std::type_index(typeid(T)));
     return ref;
 }
 

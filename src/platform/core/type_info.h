@@ -55,7 +55,8 @@ struct TypeInfo {
 
     /// Whether a component of this class is a `base` (the class itself or derived from it).
     bool IsA(const TypeInfo& base) const {
-        return base.lineage.size() <= lineage.size() && lineage[lineage.size() - base.lineage.size()] == &base;
+        return base.lineage.size() <= lineage.size() &&
+               lineage[lineage.size() - base.lineage.size()] == &base;
     }
 
     const FieldInfo* FindField(std::string_view n) const;

@@ -26,6 +26,13 @@ struct RendererDesc {
     bool shadows = true;
     /// Use GLSL ES 3.00 headers (GLES contexts).
     bool gles = false;
+    /// The plain look: flat UV texturing, no normal maps, tone curve or edge smoothing (for
+    /// side-by-side cost comparisons and the weakest GL targets).
+    bool classicLook = false;
+    /// Draw only the frames a capture was asked for. Headless runs that want pictures and not
+    /// a moving view (screenshots, picture tests) skip the software rasteriser in between;
+    /// nothing the world does depends on drawing.
+    bool drawOnlyCaptures = false;
 };
 
 struct RenderStats {
@@ -39,6 +46,7 @@ struct RenderStats {
 
 class Renderer : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Render; }
     Renderer(Engine& engine, Window& window, RendererDesc desc = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;

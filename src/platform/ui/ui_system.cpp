@@ -69,7 +69,8 @@ const Font* UiSystem::DefaultFont() {
 }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
@@ -90,14 +91,16 @@ void UiSystem::Layout() {
     order.reserve(canvases_.size());
     for (Canvas* c : canvases_) {
         GameObject& go = c->gameObject();
-        if (!c->IsEnabled() || !go.activeInHierarchy() || go.IsPendingDestroy() || c->IsPendingDestroy()) continue;
+        if (!c->IsEnabled() || !go.activeInHierarchy() || go.IsPendingDestroy() || c->IsPendingDestroy())
+            continue;
         Scene* s = &go.scene();
         if (s != &engine_.activeScene() && s != &engine_.persistentScene()) continue;
         if (HasCanvasAbove(go.transform())) continue;
         order.push_back({c, s == &engine_.activeScene() ? 0 : 1, HierarchyKey(go.transform())});
     }
     std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
         if (a.scene != b.scene) return a.scene < b.scene;
         return a.place < b.place;
     });

@@ -42,6 +42,12 @@ int Write(long saves) {
 int Check(int atLeast) {
     const auto path = Prefs::DefaultPath();
     std::error_code ec;
+    // Killed before the store was ever created: fine as long as nothing was reported saved.
+    if (!std::filesystem::exists(path.parent_path(), ec)) {
+        if (atLeast < 0) return 0;
+        std::printf("check: no store at %s, %d was reported saved\n", path.c_str(), atLeast);
+        return 1;
+    }
     for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) {
             std::printf("check: the store was moved aside as damaged: %s\n", e.path().c_str());

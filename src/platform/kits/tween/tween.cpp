@@ -24,7 +24,7 @@ std::optional<float> AsFloat(const Value& v) {
 Parsed Parse(const GameObject& target, const Params& params) {
     Parsed p;
     for (const auto& param : params) {
-        // Named, not bound: clang 14 cannot capture structured bindings in the lambda below.
+        // Plain references, not structured bindings: clang 14 cannot capture those in a lambda.
         const auto& key = param.first;
         const auto& v = param.second;
         auto number = [&](std::optional<float>& out) {
