@@ -80,7 +80,7 @@ class Level0Shots : public ::testing::Test {
     std::optional<Bitmap> Shoot(const std::string& name) {
         if (!renderer) {
             test::PinSoftwareGlDriver();
-            renderer = CreateHeadlessGraphics(*engine, kW, kH);
+            renderer = CreateHeadlessGraphics(*engine, kW, kH, {.drawOnlyCaptures = true});
         }
         if (!renderer) return std::nullopt;
         engine->Frame(kDt);  // shadows and the mini-map's texture get their first pass
