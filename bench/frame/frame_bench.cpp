@@ -1,6 +1,6 @@
 // Whole frames of the game, headless, as the cast grows: the training yard with N copies of the
 // hero prefab standing idle, and the yard baked for navigation with N hero copies walking to
-// destinations (their input-driven parts switched off). Each row is timed side by side in one
+// destinations near their own places (their input-driven parts switched off). Each row is timed side by side in one
 // run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the
 // cast). BM_FirstFrame is the first frame after the cast was placed (wakes, first layout,
 // first sync).
@@ -45,6 +45,7 @@ struct Yard {
     std::filesystem::path prefs;
     std::unique_ptr<nb::Engine> engine;
     std::vector<nb::NavAgent*> walkers;
+    std::vector<nb::Vec3> homes;
     Lcg random;
 
     Yard() {
@@ -93,17 +94,21 @@ struct Yard {
             agent->updatePosition = true;
             agent->updateRotation = true;
             walkers.push_back(agent);
-            NewDestination(*agent);
+            homes.push_back(Slot(i + 1));
+            NewDestination(walkers.size() - 1);
         }
     }
 
-    void NewDestination(nb::NavAgent& a) {
-        a.SetDestination({random.Next01() * 44 - 22, 0, random.Next01() * 56 - 15});
+    /// Somewhere within 3 m of the walker's own slot: the crowd's density, and so each agent's
+    /// share of avoidance and contacts, stays the same whatever the cast.
+    void NewDestination(std::size_t i) {
+        const nb::Vec3 offset{random.Next01() * 6 - 3, 0, random.Next01() * 6 - 3};
+        walkers[i]->SetDestination(homes[i] + offset);
     }
 
     void Frame() {
-        for (nb::NavAgent* a : walkers)
-            if (a->remainingDistance() < 0.5f) NewDestination(*a);
+        for (std::size_t i = 0; i < walkers.size(); ++i)
+            if (walkers[i]->remainingDistance() < 0.5f) NewDestination(i);
         engine->Frame(kDt);
     }
 };

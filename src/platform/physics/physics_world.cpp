@@ -521,6 +521,11 @@ void PhysicsWorld::SyncOwnObject(Collider& c) {
 }
 
 void PhysicsWorld::TransformMoved(Transform& t) {
+    // The step's own write-back of a body that carries nothing else to sync needs no visit.
+    if (&t == writingBack_) {
+        t.AcknowledgeMove();
+        return;
+    }
     moved_.emplace_back(&t);
 }
 
@@ -652,7 +657,12 @@ void PhysicsWorld::WriteBack() {
         if (rb->isKinematic_ || !rb->body_->isActive()) continue;
         const btTransform& w = rb->body_->getWorldTransform();
         Transform& t = rb->transform();
+        // A trigger on the body's own object still has to follow it at the next sync.
+        const bool ridden = std::any_of(rb->triggers_.begin(), rb->triggers_.end(),
+                                        [&](const Collider* c) { return &c->transform() == &t; });
+        writingBack_ = ridden ? nullptr : &t;
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBtQuat(w.getRotation()));
+        writingBack_ = nullptr;
         rb->seenVersion_ = t.version();
         for (Collider* c : rb->solids_) c->seenVersion_ = c->transform().version();
     }
