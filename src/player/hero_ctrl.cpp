@@ -362,7 +362,8 @@ void HeroCtrl::Describe(nb::TypeBuilder<HeroCtrl>& t) {
         .Method("HideArrow", &HeroCtrl::HideArrow)
         .Method("showNextWeapon", &HeroCtrl::showNextWeapon)
         .Method("GotHit", &HeroCtrl::GotHit)
-        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer);
+        .Method("showShieldOnPlayer", &HeroCtrl::showShieldOnPlayer)
+        .Method("ResetPlayerAllStates", &HeroCtrl::ResetPlayerAllStates);
 }
 
 void RegisterPlayerTypes(nb::TypeRegistry& registry) {

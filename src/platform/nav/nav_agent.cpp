@@ -50,6 +50,10 @@ void NavMeshSurface::Bake() {
     NavMeshSystem::Of(scene()).Bake();
 }
 
+void NavMeshSurface::Start() {
+    if (bakeOnStart && !NavMeshSystem::Of(scene()).HasNavMesh()) Bake();
+}
+
 void RegisterNavTypes(TypeRegistry& types) {
     types.Register<NavAgent>();
     types.Register<NavMeshSurface>();

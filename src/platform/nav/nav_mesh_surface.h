@@ -12,12 +12,18 @@ class NavMeshSurface : public Component {
     NB_COMPONENT(NavMeshSurface)
 
     NavBakeSettings settings;
+    /// Bake just before the scene's first frame, unless a mesh exists by then: for scenes that
+    /// no level loader bakes (the training yard).
+    bool bakeOnStart = false;
 
     /// Bakes the scene's navmesh now.
     void Bake();
+    void Start() override;
 
     static void Describe(TypeBuilder<NavMeshSurface>& t) {
-        t.Field("settings", &NavMeshSurface::settings).Method("Bake", &NavMeshSurface::Bake);
+        t.Field("settings", &NavMeshSurface::settings)
+            .Field("bakeOnStart", &NavMeshSurface::bakeOnStart)
+            .Method("Bake", &NavMeshSurface::Bake);
     }
 };
 

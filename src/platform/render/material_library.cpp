@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/core/core.h"
+#include "platform/core/load_error.h"
 
 namespace nb {
 namespace {
@@ -64,7 +65,7 @@ class LibraryContext : public ReadContext {
         Fail("materials cannot refer to objects");
     }
     [[noreturn]] void Fail(const std::string& message) override {
-        throw LoadError(file_ + ": " + FieldPath() + ": " + message);
+        throw LoadFailure(LoadError{.file = file_, .field = FieldPath(), .message = message});
     }
 
   private:
@@ -127,7 +128,8 @@ std::shared_ptr<MaterialLibrary> AssetLoader<MaterialLibrary>::Load(const std::f
     }
     try {
         const nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) throw LoadError(file.string() + ": expected an object of materials");
+        if (!j.is_object())
+            throw LoadFailure(LoadError{.file = file.string(), .message = "expected an object of materials"});
         LibraryContext ctx(engine, file.string());
         const auto texture = [&](const std::string& path) {
             return LoadMaterialTexture(engine, path, lib->checker);
