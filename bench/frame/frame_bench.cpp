@@ -1,9 +1,9 @@
 // Whole frames of the game, headless, as the cast grows: the training yard with N copies of the
 // hero prefab standing idle, and the yard baked for navigation with N hero copies walking to
-// destinations near their own places (their input-driven parts switched off). Each row is timed side by side in one
-// run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the
-// cast). BM_FirstFrame is the first frame after the cast was placed (wakes, first layout,
-// first sync). BM_HudLayout lays out a HUD beside ever larger scenes.
+// destinations near their own places (their input-driven parts switched off). Each row is timed side by side
+// in one run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the cast).
+// BM_FirstFrame is the first frame after the cast was placed (wakes, first layout, first sync). BM_HudLayout
+// lays out a HUD beside ever larger scenes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -218,7 +218,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     std::printf("%-14s %5d %8.0f %12s %6.2f\n", family.c_str(), n, row.objects, time.c_str(),
                                 row.time / previous);
                 else
-                    std::printf("%-14s %5d %8.0f %12s %6s\n", family.c_str(), n, row.objects, time.c_str(), "-");
+                    std::printf("%-14s %5d %8.0f %12s %6s\n", family.c_str(), n, row.objects, time.c_str(),
+                                "-");
                 previous = row.time;
             }
         }
