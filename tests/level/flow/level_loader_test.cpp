@@ -21,8 +21,9 @@ class LevelLoaderInput : public GamePlayTest {
         const std::filesystem::path real =
             std::filesystem::absolute(std::getenv("NB_ASSETS") ? std::getenv("NB_ASSETS") : "assets");
         // Hard links: the asset loader refuses symbolic links that lead out of its folder.
-        std::filesystem::copy(real, assets,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+        std::filesystem::copy(
+            real, assets,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
         for (const auto& e : std::filesystem::directory_iterator(assets / "levels"))
             if (e.path().filename() != "Level_0.json") std::filesystem::remove(e.path());
         std::ofstream(assets / "levels" / "Level_1.json")

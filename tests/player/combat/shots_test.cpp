@@ -22,7 +22,7 @@ class FightShots : public Yard {
     void SetUp() override {
         nb::test::PinSoftwareGlDriver();
         Yard::SetUp();
-        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360);
+        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
     }
     void Shoot(const std::string& name) {
