@@ -1,9 +1,9 @@
 // Whole frames of the game, headless, as the cast grows: the training yard with N copies of the
 // hero prefab standing idle, and the yard baked for navigation with N hero copies walking to
-// destinations (their input-driven parts switched off). Each row is timed side by side in one
-// run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the
-// cast). BM_FirstFrame is the first frame after the cast was placed (wakes, first layout,
-// first sync).
+// destinations near their own places (their input-driven parts switched off). Each row is timed side by side
+// in one run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the cast).
+// BM_FirstFrame is the first frame after the cast was placed (wakes, first layout, first sync). BM_HudLayout
+// lays out a HUD beside ever larger scenes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +21,10 @@
 #include "platform/core/core.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -45,6 +49,7 @@ struct Yard {
     std::filesystem::path prefs;
     std::unique_ptr<nb::Engine> engine;
     std::vector<nb::NavAgent*> walkers;
+    std::vector<nb::Vec3> homes;
     Lcg random;
 
     Yard() {
@@ -93,17 +98,21 @@ struct Yard {
             agent->updatePosition = true;
             agent->updateRotation = true;
             walkers.push_back(agent);
-            NewDestination(*agent);
+            homes.push_back(Slot(i + 1));
+            NewDestination(walkers.size() - 1);
         }
     }
 
-    void NewDestination(nb::NavAgent& a) {
-        a.SetDestination({random.Next01() * 44 - 22, 0, random.Next01() * 56 - 15});
+    /// Somewhere within 3 m of the walker's own slot: the crowd's density, and so each agent's
+    /// share of avoidance and contacts, stays the same whatever the cast.
+    void NewDestination(std::size_t i) {
+        const nb::Vec3 offset{random.Next01() * 6 - 3, 0, random.Next01() * 6 - 3};
+        walkers[i]->SetDestination(homes[i] + offset);
     }
 
     void Frame() {
-        for (nb::NavAgent* a : walkers)
-            if (a->remainingDistance() < 0.5f) NewDestination(*a);
+        for (std::size_t i = 0; i < walkers.size(); ++i)
+            if (walkers[i]->remainingDistance() < 0.5f) NewDestination(i);
         engine->Frame(kDt);
     }
 };
@@ -145,6 +154,29 @@ void BM_FirstFrame(benchmark::State& state) {
     }
 }
 
+/// A 60-widget HUD laid out beside a scene of `range(0)` other objects: the layout must cost the
+/// same whatever the scene holds (its 2N/N ratio stays near 1).
+void BM_HudLayout(benchmark::State& state) {
+    nb::Engine engine;
+    nb::Scene& s = engine.activeScene();
+    for (int i = 0; i < state.range(0); ++i) s.CreateObject("Prop")->AddComponent<nb::BoxCollider>();
+    nb::GameObject* canvas = s.CreateObject("HUD");
+    canvas->AddComponent<nb::Canvas>();
+    for (int p = 0; p < 6; ++p) {
+        nb::GameObject* panel = s.CreateObject("Panel", &canvas->transform());
+        panel->AddComponent<nb::RectTransform>()->sizeDelta = {200, 100};
+        for (int w = 0; w < 9; ++w) {
+            nb::GameObject* go = s.CreateObject("Widget", &panel->transform());
+            go->AddComponent<nb::RectTransform>()->sizeDelta = {20, 20};
+            go->AddComponent<nb::Image>();
+        }
+    }
+    nb::UiSystem& ui = nb::UiSystem::Of(engine);
+    for (auto _ : state) ui.Layout();
+    state.counters["objects"] = static_cast<double>(engine.LiveObjectCount());
+}
+BENCHMARK(BM_HudLayout)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
 void Casts(benchmark::internal::Benchmark* b) {
     for (int n : {10, 20, 40, 80, 160}) b->Arg(n);
 }
@@ -154,7 +186,8 @@ BENCHMARK(BM_Walkers)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 BENCHMARK(BM_FirstFrame)->Apply(Casts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Prints the usual table, then each family's 2N/N ratios (of the medians when run with
-/// --benchmark_repetitions, which steadies them on a busy machine).
+/// --benchmark_repetitions, which steadies them on a busy machine). CPU time: on a pinned core
+/// it does not count the time other processes took the core.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -169,30 +202,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (slash == std::string::npos) continue;
             const int n = std::stoi(name.substr(slash + 1));
             const auto objects = r.counters.find("objects");
-            rows_[name.substr(0, slash)][n] = {r.GetAdjustedRealTime(),
-                                               objects == r.counters.end() ? 0.0 : objects->second.value};
+            rows_[name.substr(0, slash)][n] = {r.GetAdjustedCPUTime(),
+                                               objects == r.counters.end() ? 0.0 : objects->second.value,
+                                               benchmark::GetTimeUnitString(r.time_unit)};
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-14s %5s %8s %12s %6s\n", "family", "N", "objects", "ms/frame", "2N/N");
+        std::printf("\n%-14s %5s %8s %12s %6s\n", "family", "N", "objects", "time", "2N/N");
         for (const auto& [family, byN] : rows_) {
             double previous = 0;
             for (const auto& [n, row] : byN) {
+                const std::string time = fmt::format("{:.3f} {}", row.time, row.unit);
                 if (previous > 0)
-                    std::printf("%-14s %5d %8.0f %12.3f %6.2f\n", family.c_str(), n, row.objects, row.ms,
-                                row.ms / previous);
+                    std::printf("%-14s %5d %8.0f %12s %6.2f\n", family.c_str(), n, row.objects, time.c_str(),
+                                row.time / previous);
                 else
-                    std::printf("%-14s %5d %8.0f %12.3f %6s\n", family.c_str(), n, row.objects, row.ms, "-");
-                previous = row.ms;
+                    std::printf("%-14s %5d %8.0f %12s %6s\n", family.c_str(), n, row.objects, time.c_str(),
+                                "-");
+                previous = row.time;
             }
         }
     }
 
   private:
     struct Row {
-        double ms;
+        double time;
         double objects;
+        const char* unit;
     };
     std::map<std::string, std::map<int, Row>> rows_;
 };

@@ -64,6 +64,14 @@ bool Near(const btTransform& a, const btTransform& b) {
     return std::abs(std::abs(qa.dot(qb)) - btScalar(1)) < btScalar(1e-7);
 }
 
+/// World scale read back from animated bones drifts in the last bits; only a real change of
+/// size rebuilds a shape.
+bool ScaleChanged(const Vec3& now, const Vec3& built) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(now[i] - built[i]) > 1e-5f * std::max(1.0f, std::abs(built[i]))) return true;
+    return false;
+}
+
 int Depth(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -349,7 +357,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* exclude) {
     Rigidbody* rb = FindBodyFor(c, exclude);
     const Vec3 scale = c.transform().lossyScale();
-    if (!c.shape_ || scale != c.builtScale_) {
+    if (!c.shape_ || ScaleChanged(scale, c.builtScale_)) {
         c.shape_.reset();
         c.shape_ = c.BuildShape(scale);
         c.builtScale_ = scale;
@@ -521,6 +529,11 @@ void PhysicsWorld::SyncOwnObject(Collider& c) {
 }
 
 void PhysicsWorld::TransformMoved(Transform& t) {
+    // The step's own write-back of a body that carries nothing else to sync needs no visit.
+    if (&t == writingBack_) {
+        t.AcknowledgeMove();
+        return;
+    }
     moved_.emplace_back(&t);
 }
 
@@ -609,7 +622,8 @@ void PhysicsWorld::SyncTransforms() {
                 Rigidbody& rb = *c->body_;
                 addBody(rb);
                 if (c->transform().version() == c->seenVersion_) continue;
-                if (FindBodyFor(*c, nullptr) != &rb || c->transform().lossyScale() != c->builtScale_)
+                if (FindBodyFor(*c, nullptr) != &rb ||
+                    ScaleChanged(c->transform().lossyScale(), c->builtScale_))
                     rehome.push_back(c);
                 else if (!rb.compound_)
                     c->seenVersion_ = c->transform().version();
@@ -625,7 +639,7 @@ void PhysicsWorld::SyncTransforms() {
         Rigidbody* want = c->isTrigger_ && !c->StaticOnly() ? FindBodyFor(*c, nullptr) : nullptr;
         const bool wrongBody =
             c->isTrigger_ ? want != c->body_ : (!c->StaticOnly() && FindBodyFor(*c, nullptr));
-        if (wrongBody || c->transform().lossyScale() != c->builtScale_) {
+        if (wrongBody || ScaleChanged(c->transform().lossyScale(), c->builtScale_)) {
             rehome.push_back(c);
             continue;
         }
@@ -652,7 +666,12 @@ void PhysicsWorld::WriteBack() {
         if (rb->isKinematic_ || !rb->body_->isActive()) continue;
         const btTransform& w = rb->body_->getWorldTransform();
         Transform& t = rb->transform();
+        // A trigger on the body's own object still has to follow it at the next sync.
+        const bool ridden = std::any_of(rb->triggers_.begin(), rb->triggers_.end(),
+                                        [&](const Collider* c) { return &c->transform() == &t; });
+        writingBack_ = ridden ? nullptr : &t;
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBtQuat(w.getRotation()));
+        writingBack_ = nullptr;
         rb->seenVersion_ = t.version();
         for (Collider* c : rb->solids_) c->seenVersion_ = c->transform().version();
     }

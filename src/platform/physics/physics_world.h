@@ -168,6 +168,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     std::unordered_map<const Transform*, int> watched_;
     std::uint64_t seenSceneMoves_ = 0;
     std::uint32_t syncPass_ = 0;
+    const Transform* writingBack_ = nullptr;
     bool debugDraw_ = false;
     bool bodiesUnsorted_ = false;
     bool stepping_ = false;

@@ -15,9 +15,17 @@ void Canvas::Awake() {
 // The UI lays out only the canvases it was told about, never the whole scene.
 void Canvas::OnEnable() {
     UiSystem::Of(engine()).AddCanvas(*this);
+    listed_ = true;
 }
 
 void Canvas::OnDisable() {
+    if (auto* ui = engine().services().Get<UiSystem>()) ui->RemoveCanvas(*this);
+    listed_ = false;
+}
+
+Canvas::~Canvas() {
+    // A canvas dropped without its hooks (a scene cut loose) must not stay on the UI's list.
+    if (!listed_) return;
     if (auto* ui = engine().services().Get<UiSystem>()) ui->RemoveCanvas(*this);
 }
 

@@ -25,6 +25,7 @@ class Canvas : public Component {
     /// Computes the scale for a screen and places the canvas Transform.
     void Fit(int screenWidth, int screenHeight);
 
+    ~Canvas() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +40,7 @@ class Canvas : public Component {
   private:
     float scale_ = 1;
     Vec2 size_{1280, 720};
+    bool listed_ = false;  // known to the UI, which lays out only the canvases it knows
 };
 
 }  // namespace nb
