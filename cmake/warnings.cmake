@@ -33,7 +33,8 @@ function(nb_add_tests target)
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${target} REUSE_FROM nb_test_pch)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+  # NO_PRETTY_VALUES: a parameter's printed value (often raw bytes) stays out of the test name.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "NB_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 
@@ -43,3 +44,7 @@ function(nb_add_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+if(NB_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Coverage feedback for the fuzz targets comes from the project code they call.
+  target_compile_options(nb_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

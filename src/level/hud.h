@@ -99,6 +99,7 @@ class HUD : public nb::Component, public HeroHud {
     void HideControls() override;
     /// Puts the first warning of the level into the message layer; later ones are ignored.
     void showWarnningForUser(const std::string& message) override;
+    void setClimbBtnVisible(bool visible) override { isClimbBtnVisible = visible; }
 
     static void Describe(nb::TypeBuilder<HUD>& t);
 

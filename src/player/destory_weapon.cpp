@@ -11,6 +11,7 @@ constexpr float kSlowMotion = 0.1f;
 /// arrow ends its ride or is removed during it.
 class ArrowRides : public nb::EngineService {
   public:
+    nb::FramePhase phase() const override { return nb::FramePhase::App; }
     static ArrowRides& Of(nb::Engine& engine) {
         if (auto* r = engine.services().Get<ArrowRides>()) return *r;
         return engine.services().Emplace<ArrowRides>();

@@ -22,6 +22,14 @@ constexpr float kOrbitReturnRate = 35;
 float Yaw(const Quat& q) {
     return nb::EulerAngles(q).y;
 }
+
+/// A climbing hero is turned by the surface he holds and a ragdoll by physics; the camera
+/// leaves their facing alone (turning the hero would also swing his limb bodies).
+bool CameraTurnsHero(const HeroCtrl* ctrl) {
+    return !ctrl ||
+           (ctrl->baseState != HeroCtrl::BaseState::Climb && ctrl->baseState != HeroCtrl::BaseState::PhysX);
+}
+
 }  // namespace
 
 void HeroCamera::Describe(nb::TypeBuilder<HeroCamera>& t) {
@@ -146,7 +154,8 @@ void HeroCamera::IdleOrbit() {
     } else if (camState == CameraState::Orbit) {
         nb::Transform& h = hero->transform();
         const Quat facing = nb::Euler(0, cam->transform().eulerAngles().y, 0);
-        h.SetRotation(nb::NLerp(h.rotation(), facing, Time().deltaTime * kOrbitReturnRate));
+        if (CameraTurnsHero(ctrl))
+            h.SetRotation(nb::NLerp(h.rotation(), facing, Time().deltaTime * kOrbitReturnRate));
         ctrl->canRotate = true;
         camState = CameraState::ThirdPerson;
     }
@@ -191,14 +200,15 @@ void HeroCamera::ThirdPersonUpdate() {
     HeroCtrl* ctrl = hCtrl.Get();
     nb::GameObject* enemy = ctrl ? ctrl->ememyForTarget.Get() : nullptr;
     nb::Transform& h = hero->transform();
-    if (enemy) h.LookAt(enemy->transform().position());
+    const bool turnHero = CameraTurnsHero(ctrl);
+    if (turnHero && enemy) h.LookAt(enemy->transform().position());
 
     const auto [rotation, position] = DistanceAndAngles(true);
     if (!camInput.doLShift) AddPitch(camInput.mY);  // takes effect after next frame's clamp
 
-    if (enemy) {
+    if (turnHero && enemy) {
         h.LookAt(enemy->transform().position());
-    } else {
+    } else if (turnHero) {
         const Vec3 e = h.eulerAngles();
         h.SetRotation(nb::Euler(e.x, Yaw(rotation), e.z));
     }
@@ -226,7 +236,7 @@ void HeroCamera::FirstPersonUpdate() {
 
     nb::Transform& h = hero->transform();
     const Vec3 e = h.eulerAngles();
-    h.SetRotation(nb::Euler(e.x, Yaw(rotation), e.z));
+    if (CameraTurnsHero(hCtrl.Get())) h.SetRotation(nb::Euler(e.x, Yaw(rotation), e.z));
     c.SetPositionAndRotation(position, rotation);
 }
 

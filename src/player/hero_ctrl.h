@@ -24,6 +24,7 @@ class HeroHud;
 
 namespace nb {
 class CapsuleCollider;
+class Collider;
 class MeshRenderer;
 class Rigidbody;
 class TouchStick;
@@ -356,6 +357,46 @@ class HeroCtrl : public nb::Component {
     /// The revival's tail: "isRealive" clears after 3 s.
     nb::Routine offAliveStatus();
 
+    // ---- Climbing steps (hero_climb.cpp) ----------------------------------------------------
+    /// Moves from the search position onto the climbable object (sub-states Climb and Area).
+    void ClimbTo();
+    /// Climbs over the top of a ledge that allows it (sub-state Top).
+    void PullUp();
+    /// Climbs a wall face up or down (sub-state Wall).
+    void WallClimb();
+    /// Hangs from a ledge: shimmies, rounds corners, lets go at the ends (sub-state Edge).
+    void EdgeClimb();
+    /// Rounds a corner onto the ledge the shimmy found (sub-state Corner).
+    void CornerLerp(float speed);
+    /// Keeps `dist` at `desiredDist`, moving along the hero's own `positive` or `negative` axis.
+    void MatchP(float dist, float desiredDist, nb::Vec3 positive, nb::Vec3 negative);
+    /// Ends the climb and hands the hero back to the base mode.
+    void ExitClimb();
+
+    // ---- Swimming and the ragdoll (hero_swim.cpp, hero_ragdoll.cpp) -----------------------
+    /// Buoyancy: eases the body's velocity toward `liftVec` below the floating depth, against it
+    /// above.
+    void Floating(float distToSurf, nb::Vec3 liftVec);
+    /// Ends the ragdoll and plays stand-up variant `s`.
+    void EndRagdoll(int s);
+    /// Turns the hero (yaw only) along the hip bone's right axis (f > 0) or against it (f < 0).
+    void MainRotationRagDoll(float f);
+    /// Seconds the ragdoll's hip has lain still; a hero resting off the ground gets up after
+    /// ragdollRestDelay of it.
+    float ragdollRestTime = 0;
+    float ragdollRestDelay = 1.0f;
+
+    // ---- Inverse kinematics (hero_ik.cpp) ------------------------------------------------------
+    void OnAnimatorIK(int layer) override;
+    /// Layer 1: puts both feet on uneven ground while standing still.
+    void FeetPlacementIK();
+    /// Layer 2: head and chest look where the camera looks while armed.
+    void AimLookIK();
+
+    // ---- Trigger volumes and pickups (hero_triggers.cpp) ----------------------------------
+    void OnTriggerEnter(nb::Collider& other) override;
+    void OnTriggerExit(nb::Collider& other) override;
+
     static void Describe(nb::TypeBuilder<HeroCtrl>& t);
 
   private:
@@ -398,6 +439,10 @@ class HeroCtrl : public nb::Component {
     /// Clears the evasion bools once an evasion plays.
     void ClearEvasion();
     void ClearWallRuns();
+    /// Whether the ragdoll has limb bodies joined to the skeleton; logs once when it has not.
+    bool RagdollRigReady();
+    /// Set once a rig without jointed limbs was reported, so the fall stays animated quietly.
+    bool ragdollRigMissing_ = false;
 
     std::unique_ptr<HeroControlSource> controlSource_;
 };

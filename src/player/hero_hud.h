@@ -28,4 +28,7 @@ class HeroHud {
     virtual void HideControls() = 0;
     /// Shows a warning in the message layer (the first one of a level only).
     virtual void showWarnningForUser(const std::string& message) = 0;
+    /// Shows the climb button while the hero is inside a "Climb" volume
+    /// (`HUD.isClimbBtnVisible`).
+    virtual void setClimbBtnVisible(bool visible) = 0;
 };

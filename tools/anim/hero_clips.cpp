@@ -1000,7 +1000,8 @@ void WaterAndAir(Output& out, const Skeleton& s) {
         }
         Emit(out, s, kDir, Keys("tread", 1.6f, true, k, 15));
     }
-    // Strokes: the body lies near the surface (hips about 1.45 above the feet's floating depth).
+    // Strokes: the body lies along the surface, back and head just out of the water (the code
+    // holds the feet 1.6 below it, so the hips ride at about that height).
     struct Stroke {
         const char* name;
         float pitch, roll;
@@ -1012,7 +1013,7 @@ void WaterAndAir(Output& out, const Skeleton& s) {
             const float ph = kPi * 0.5f * static_cast<float>(j);
             const float a = std::sin(ph), b = std::cos(ph);
             Pose p = FreeLegs(Stand(s), -10 + 15 * a, 15, -10 - 15 * a, 15);
-            p.hips = {0, 1.45f, 0};
+            p.hips = {0, 1.62f, 0};
             p.Set(Hips, st.pitch, 0, st.roll + 8 * a).Set(Head, st.pitch > 0 ? -50.0f : 30.0f, 25 * b, 0);
             p.Set(LUpperArm, -180 * (0.5f + 0.5f * a), 0, -20)
                 .Set(RUpperArm, -180 * (0.5f - 0.5f * a), 0, 20);

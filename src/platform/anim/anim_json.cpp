@@ -2,14 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
 namespace nb::animjson {
 
 void Fail(std::string_view where, std::string_view what) {
-    if (where.empty()) throw AnimDataError(std::string(what));
-    throw AnimDataError(fmt::format("{}: {}", where, what));
+    throw AnimDataError(std::string(where), std::string(what));
 }
 
 std::string Field(std::string_view where, std::string_view key) {
@@ -20,7 +20,9 @@ std::string Field(std::string_view where, std::string_view key) {
 float ToFloat(const Json& v, std::string_view where) {
     if (!v.is_number()) Fail(where, "expected a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d)) Fail(where, "expected a finite number");
+    // 1e39 is finite as a double but infinite as a float.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(where, "expected a finite number within float range");
     return static_cast<float>(d);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/anim/animation_clip.h"
 
+#include "platform/core/json_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -366,23 +368,23 @@ Json AnimationClip::ToJson() const {
     return j;
 }
 
-std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::filesystem::path& file, Engine&) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error(fmt::format("clip '{}': cannot open the file", file.string()));
-        return nullptr;
-    }
+LoadResult<AnimationClip> AnimationClip::LoadFile(const std::filesystem::path& file) {
+    auto doc = ReadJsonFile(file);
+    if (!doc) return LoadResult<AnimationClip>::Failed(doc.errors.front());
     try {
-        const Json j = Json::parse(in);
-        auto clip = std::make_shared<AnimationClip>(AnimationClip::FromJson(j));
-        if (clip->name.empty()) clip->name = file.stem().string();
-        return clip;
-    } catch (const Json::exception& e) {
-        Log::Error(fmt::format("clip '{}': not valid JSON: {}", file.string(), e.what()));
+        LoadResult<AnimationClip> r;
+        r.value = std::make_shared<AnimationClip>(AnimationClip::FromJson(*doc.value));
+        if (r.value->name.empty()) r.value->name = file.stem().string();
+        return r;
     } catch (const AnimDataError& e) {
-        Log::Error(fmt::format("clip '{}': {}", file.string(), e.what()));
+        return LoadResult<AnimationClip>::Failed(e.ToLoadError(file.string()));
     }
-    return nullptr;
+}
+
+std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::filesystem::path& file, Engine&) {
+    auto r = AnimationClip::LoadFile(file);
+    LogLoadErrors(r);
+    return r.value;
 }
 
 }  // namespace nb

@@ -120,6 +120,8 @@ class AnimationClip {
 
     /// Parses a clip; throws AnimDataError naming the curve, event or field at fault.
     static AnimationClip FromJson(const nlohmann::json& j);
+    /// Reads a file: the value, or no value and the error (a missing, unreadable or broken file).
+    static LoadResult<AnimationClip> LoadFile(const std::filesystem::path& file);
     /// Writes the clip in the file format, numbers rounded to 4 decimals.
     nlohmann::json ToJson() const;
     /// Checks key counts, times and lengths; throws AnimDataError.

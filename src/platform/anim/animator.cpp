@@ -121,7 +121,9 @@ void Animator::ResetRuntime(const std::vector<ParamValue>* keep, const AnimatorC
         l.weight = i == 0 ? 1.0f : d.defaultWeight;
         l.current.state = d.defaultState;
         l.current.time =
-            d.states.empty() ? 0 : d.states[static_cast<std::size_t>(d.defaultState)].cycleOffset;
+            d.states.empty()
+                ? 0.0
+                : static_cast<double>(d.states[static_cast<std::size_t>(d.defaultState)].cycleOffset);
     }
     binding_.Reset();
     discrete_.Reset();

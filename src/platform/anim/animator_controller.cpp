@@ -9,6 +9,7 @@
 
 #include "platform/anim/anim_json.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace nb {
@@ -67,6 +68,11 @@ std::shared_ptr<AnimatorController> AnimatorController::Fallback(std::string sou
 
 class ControllerReader {
   public:
+    /// Blend trees and sub-machines nest at most this deep (reading recurses once a level).
+    static constexpr int kMaxNesting = 32;
+    /// Longest full state or machine name: every state copies its machine's path.
+    static constexpr std::size_t kMaxNameLength = 256;
+
     ControllerReader(AnimatorController& c, const AnimatorController::ClipResolver& clips)
         : c_(c), clips_(clips) {}
 
@@ -89,7 +95,10 @@ class ControllerReader {
         std::string where;
     };
 
-    void Error(std::string text) { c_.errors.push_back(std::move(text)); }
+    void Error(const AnimDataError& e) { c_.errors.push_back(e.ToLoadError(c_.source)); }
+    void Error(std::string where, std::string message) {
+        Error(AnimDataError(std::move(where), std::move(message)));
+    }
 
     void ReadParameters(const Json& j) {
         const Json* list = Find(j, "parameters");
@@ -122,13 +131,15 @@ class ControllerReader {
                 c_.paramIndex_[par.name] = static_cast<int>(c_.parameters.size());
                 c_.parameters.push_back(std::move(par));
             } catch (const AnimDataError& e) {
-                Error(e.what());
+                Error(e);
             }
         }
     }
 
-    int ReadMotion(const Json& m, const std::string& where) {
+    int ReadMotion(const Json& m, const std::string& where, int depth = 1) {
         if (m.is_null()) return -1;
+        if (depth > kMaxNesting)
+            Fail(where, fmt::format("blend trees nested deeper than {} levels", kMaxNesting));
         MotionDef def;
         if (m.is_string() || (m.is_object() && m.contains("clip"))) {
             const std::string& path = m.is_string()
@@ -136,7 +147,7 @@ class ControllerReader {
                                           : ToString(Require(m, "clip", where), Field(where, "clip"));
             def.clip = clips_ ? clips_(path) : Asset<AnimationClip>{};
             if (!def.clip) {
-                Error(fmt::format("{}: cannot load clip '{}'", where, path));
+                Error(where, fmt::format("cannot load clip '{}'", path));
                 return -1;
             }
         } else {
@@ -166,11 +177,11 @@ class ControllerReader {
                     child.threshold = ToFloat(Require(ch, "threshold", cw), Field(cw, "threshold"));
                 else
                     child.position = ToVec2(Require(ch, "position", cw), Field(cw, "position"));
-                child.motion = ReadMotion(Require(ch, "motion", cw), Field(cw, "motion"));
+                child.motion = ReadMotion(Require(ch, "motion", cw), Field(cw, "motion"), depth + 1);
                 if (child.motion >= 0) def.children.push_back(child);
             }
             if (def.children.empty()) {
-                Error(fmt::format("{}: blend tree without a usable child", where));
+                Error(where, "blend tree without a usable child");
                 return -1;
             }
             if (def.kind == MotionDef::Kind::Blend1D)
@@ -192,7 +203,7 @@ class ControllerReader {
     }
 
     void ReadMachine(const Json& m, const std::string& path, AnimatorLayerDef& layer,
-                     const std::string& layerWhere) {
+                     const std::string& layerWhere, int depth) {
         if (const Json* states = Find(m, "states")) {
             RequireArray(*states, Field(layerWhere, "states"));
             for (std::size_t i = 0; i < states->size(); ++i) {
@@ -202,17 +213,19 @@ class ControllerReader {
                     RequireObject(s, where);
                     AnimatorState st;
                     st.shortName = ToString(Require(s, "name", where), Field(where, "name"));
+                    if (st.shortName.empty()) Fail(where, "empty state name");
+                    if (path.size() + 1 + st.shortName.size() > kMaxNameLength)
+                        Fail(Field(where, "name"),
+                             fmt::format("full state name longer than {} characters", kMaxNameLength));
                     st.fullName = path.empty() ? st.shortName : path + "." + st.shortName;
                     where = fmt::format("{}: state '{}'", layerWhere, st.fullName);
-                    if (st.shortName.empty()) Fail(where, "empty state name");
-                    for (const auto& other : layer.states)
-                        if (other.fullName == st.fullName) Fail(where, "state listed twice");
+                    if (stateIndex_.contains(st.fullName)) Fail(where, "state listed twice");
                     // A bad optional field is reported and left at its default; the state stays.
                     auto field = [&](auto&& read) {
                         try {
                             read();
                         } catch (const AnimDataError& e) {
-                            Error(e.what());
+                            Error(e);
                         }
                     };
                     field([&] { st.tag = GetString(s, "tag", "", where); });
@@ -230,10 +243,11 @@ class ControllerReader {
                             st.motion = ReadMotion(*mo, Field(where, "motion"));
                     });
                     const int index = static_cast<int>(layer.states.size());
+                    stateIndex_.emplace(st.fullName, index);
                     layer.states.push_back(std::move(st));
                     if (const Json* tr = Find(s, "transitions")) pending_.push_back({tr, index, path, where});
                 } catch (const AnimDataError& e) {
-                    Error(e.what());
+                    Error(e);
                 }
             }
         }
@@ -247,35 +261,40 @@ class ControllerReader {
                     const std::string& n = ToString(Require(sub, "name", where), Field(where, "name"));
                     if (n.empty() || n.find('.') != std::string::npos)
                         Fail(Field(where, "name"), "machine names must be non-empty and hold no dots");
+                    if (depth >= kMaxNesting)
+                        Fail(where, fmt::format("machines nested deeper than {} levels", kMaxNesting));
+                    if (path.size() + 1 + n.size() > kMaxNameLength)
+                        Fail(Field(where, "name"),
+                             fmt::format("full machine name longer than {} characters", kMaxNameLength));
                     const std::string subPath = path.empty() ? n : path + "." + n;
                     if (machineDefaults_.contains(subPath))
                         Fail(where, "machine '" + subPath + "' listed twice");
                     machineDefaults_[subPath] = -1;
-                    ReadMachine(sub, subPath, layer, layerWhere);
-                    machineDefaults_[subPath] = MachineDefault(sub, subPath, layer, layerWhere);
+                    const std::size_t first = layer.states.size();
+                    ReadMachine(sub, subPath, layer, layerWhere, depth + 1);
+                    machineDefaults_[subPath] = MachineDefault(sub, subPath, layer, first, layerWhere);
                 } catch (const AnimDataError& e) {
-                    Error(e.what());
+                    Error(e);
                 }
             }
         }
     }
 
+    /// `first`: the index of the first state read for this machine; the machine's own states
+    /// and those of its sub-machines follow it.
     int MachineDefault(const Json& m, const std::string& path, const AnimatorLayerDef& layer,
-                       const std::string& where) {
+                       std::size_t first, const std::string& where) {
         if (const Json* d = Find(m, "defaultState")) {
             const std::string& n = ToString(*d, Field(where, "defaultState"));
             const std::string full = path.empty() ? n : path + "." + n;
-            for (std::size_t i = 0; i < layer.states.size(); ++i)
-                if (layer.states[i].fullName == full) return static_cast<int>(i);
+            if (auto s = stateIndex_.find(full); s != stateIndex_.end()) return s->second;
             auto it = machineDefaults_.find(full);
             if (it != machineDefaults_.end() && it->second >= 0) return it->second;
-            Error(fmt::format("{}: machine '{}': field 'defaultState': no state named '{}'", where, path, n));
+            Error(fmt::format("{}: machine '{}': field 'defaultState'", where, path),
+                  fmt::format("no state named '{}'", n));
         }
         // Otherwise the first state listed in the machine (or below it).
-        const std::string prefix = path.empty() ? "" : path + ".";
-        for (std::size_t i = 0; i < layer.states.size(); ++i)
-            if (layer.states[i].fullName.compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
-        return -1;
+        return first < layer.states.size() ? static_cast<int>(first) : -1;
     }
 
     static std::string ParentPath(const std::string& p) {
@@ -283,13 +302,11 @@ class ControllerReader {
         return dot == std::string::npos ? std::string() : p.substr(0, dot);
     }
 
-    int ResolveTarget(const std::string& to, const std::string& machine,
-                      const AnimatorLayerDef& layer) const {
+    int ResolveTarget(const std::string& to, const std::string& machine) const {
         // Whole names first: "SwordCombo_L.slash2.5" is never split at its last dot.
         for (std::string p = machine;; p = ParentPath(p)) {
             const std::string full = p.empty() ? to : p + "." + to;
-            for (std::size_t i = 0; i < layer.states.size(); ++i)
-                if (layer.states[i].fullName == full) return static_cast<int>(i);
+            if (auto s = stateIndex_.find(full); s != stateIndex_.end()) return s->second;
             auto it = machineDefaults_.find(full);
             if (it != machineDefaults_.end() && it->second >= 0) return it->second;
             if (p.empty()) break;
@@ -297,12 +314,11 @@ class ControllerReader {
         return -1;
     }
 
-    AnimatorTransition ReadTransition(const Json& t, const std::string& machine,
-                                      const AnimatorLayerDef& layer, const std::string& where) {
+    AnimatorTransition ReadTransition(const Json& t, const std::string& machine, const std::string& where) {
         RequireObject(t, where);
         AnimatorTransition tr;
         const std::string& to = ToString(Require(t, "to", where), Field(where, "to"));
-        tr.target = ResolveTarget(to, machine, layer);
+        tr.target = ResolveTarget(to, machine);
         if (tr.target < 0) Fail(Field(where, "to"), "no state or machine named '" + to + "'");
         if (const Json* e = Find(t, "exitTime")) {
             tr.hasExitTime = true;
@@ -382,26 +398,26 @@ class ControllerReader {
         }
         pending_.clear();
         machineDefaults_.clear();
-        ReadMachine(l, "", layer, where);
+        stateIndex_.clear();
+        ReadMachine(l, "", layer, where, 1);
         if (layer.states.empty()) {
-            Error(fmt::format("{}: no usable state; the layer plays nothing", where));
+            Error(where, "no usable state; the layer plays nothing");
             AnimatorState st;
             st.fullName = st.shortName = "Empty";
             st.fullPathHash = st.shortNameHash = AnimatorHash("Empty");
             st.tagHash = AnimatorHash("");
             layer.states.push_back(std::move(st));
         }
-        const int def = MachineDefault(l, "", layer, where);
+        const int def = MachineDefault(l, "", layer, 0, where);
         layer.defaultState = def < 0 ? 0 : def;
         for (const Pending& p : pending_) {
             RequireArray(*p.transitions, Field(p.where, "transitions"));
             for (std::size_t i = 0; i < p.transitions->size(); ++i) {
                 try {
-                    layer.states[static_cast<std::size_t>(p.state)].transitions.push_back(
-                        ReadTransition((*p.transitions)[i], p.machine, layer,
-                                       fmt::format("{}: transitions[{}]", p.where, i)));
+                    layer.states[static_cast<std::size_t>(p.state)].transitions.push_back(ReadTransition(
+                        (*p.transitions)[i], p.machine, fmt::format("{}: transitions[{}]", p.where, i)));
                 } catch (const AnimDataError& e) {
-                    Error(e.what());
+                    Error(e);
                 }
             }
         }
@@ -410,9 +426,9 @@ class ControllerReader {
             for (std::size_t i = 0; i < any->size(); ++i) {
                 try {
                     layer.anyState.push_back(
-                        ReadTransition((*any)[i], "", layer, fmt::format("{}: anyState[{}]", where, i)));
+                        ReadTransition((*any)[i], "", fmt::format("{}: anyState[{}]", where, i)));
                 } catch (const AnimDataError& e) {
-                    Error(e.what());
+                    Error(e);
                 }
             }
         }
@@ -440,6 +456,8 @@ class ControllerReader {
     const AnimatorController::ClipResolver& clips_;
     std::vector<Pending> pending_;
     std::map<std::string, int> machineDefaults_;
+    /// State index by full name, for the layer being read.
+    std::unordered_map<std::string, int> stateIndex_;
 };
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, std::string source,
@@ -450,28 +468,35 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     return c;
 }
 
+LoadResult<AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file,
+                                                            const ClipResolver& clips) {
+    LoadResult<AnimatorController> r;
+    const std::string source = file.string();
+    auto doc = ReadJsonFile(file);
+    if (!doc) {
+        if (IsMissingFile(file)) return LoadResult<AnimatorController>::Failed(doc.errors.front());
+        r.errors.push_back(doc.errors.front());
+    } else {
+        try {
+            r.value = FromJson(*doc.value, source, clips);
+            r.errors = r.value->errors;
+            return r;
+        } catch (const AnimDataError& e) {
+            r.errors.push_back(e.ToLoadError(source));
+        }
+    }
+    r.errors.back().message += "; using an empty controller";
+    r.value = Fallback(source);
+    r.value->errors = r.errors;
+    return r;
+}
+
 std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const std::filesystem::path& file,
                                                                           Engine& engine) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error(fmt::format("controller '{}': cannot open the file", file.string()));
-        return nullptr;
-    }
-    const std::string source = file.string();
-    try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        auto c = AnimatorController::FromJson(j, source, [&engine](const std::string& path) {
-            return engine.assets().Load<AnimationClip>(path);
-        });
-        for (const std::string& e : c->errors) Log::Error(fmt::format("controller '{}': {}", source, e));
-        return c;
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(
-            fmt::format("controller '{}': not valid JSON ({}); using an empty controller", source, e.what()));
-    } catch (const AnimDataError& e) {
-        Log::Error(fmt::format("controller '{}': {}; using an empty controller", source, e.what()));
-    }
-    return AnimatorController::Fallback(source);
+    auto r = AnimatorController::LoadFile(
+        file, [&engine](const std::string& path) { return engine.assets().Load<AnimationClip>(path); });
+    LogLoadErrors(r);
+    return r.value;
 }
 
 }  // namespace nb

@@ -29,6 +29,8 @@
 // IfNot (bools, triggers), Greater, Less (floats, ints), Equals, NotEqual (ints).
 // Layer 0's weight is always 1; later layers override the bones of their mask (all when null)
 // with their weight.
+// Blend trees and sub-machines nest at most 32 deep and full state names are at most 256
+// characters, so reading stays linear in the file's size.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,6 +44,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/core/asset_cache.h"
+#include "platform/core/load_error.h"
 #include "platform/core/math.h"
 
 namespace nb {
@@ -144,7 +147,7 @@ class AnimatorController {
     std::vector<MotionDef> motions;
     std::vector<BindingPath> bindings;
     /// Problems met while loading (each item was skipped); empty for a clean file.
-    std::vector<std::string> errors;
+    std::vector<LoadError> errors;
     /// True when the file was unusable and this is the stand-in (one empty state).
     bool isFallback = false;
 
@@ -160,6 +163,10 @@ class AnimatorController {
     /// leave nothing usable throw AnimDataError.
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, std::string source,
                                                         const ClipResolver& clips);
+    /// Reads a file. A missing file gives no value; a broken one the usable rest (or the
+    /// fallback) with one error per fault.
+    static LoadResult<AnimatorController> LoadFile(const std::filesystem::path& file,
+                                                   const ClipResolver& clips);
     /// A controller with one layer holding one empty state.
     static std::shared_ptr<AnimatorController> Fallback(std::string source);
 

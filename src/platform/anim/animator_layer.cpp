@@ -136,7 +136,7 @@ bool Animator::Conditions(const AnimatorTransition& t) const {
 }
 
 double Animator::TimeToExit(int li, const Playback& pb, const AnimatorTransition& t) {
-    const double len = StateLength(li, pb);
+    const double len = static_cast<double>(StateLength(li, pb));
     const double rate = static_cast<double>(StateSpeed(li, pb)) / len;
     if (rate <= 0) return kNever;
     const double nt = pb.time, e = static_cast<double>(t.exitTime);
@@ -280,7 +280,7 @@ void Animator::UpdateLayer(int li, float dt) {
             BeginTo(li, r.state, seconds, r.time == kKeepTime ? 0.0f : r.time, false);
         }
     }
-    double left = dt;
+    double left = static_cast<double>(dt);
     for (int guard = 0; guard < 8; ++guard) {
         if (TryImmediate(li)) continue;
         if (L.inTransition) break;

@@ -10,6 +10,7 @@ namespace nb {
 
 class AnimatorSystem : public SceneSystem {
   public:
+    FramePhase phase() const override { return FramePhase::Animation; }
     explicit AnimatorSystem(Scene& scene) : SceneSystem(scene) {}
     ~AnimatorSystem() override;
 

@@ -19,7 +19,9 @@ class TrackReadContext final : public ReadContext {
     void DeferObjectRef(const nlohmann::json&, std::function<std::string(GameObject*)>) override {
         Fail("object references cannot be animated");
     }
-    [[noreturn]] void Fail(const std::string& message) override { throw LoadError(message); }
+    [[noreturn]] void Fail(const std::string& message) override {
+        throw LoadFailure({"", "", FieldPath(), message});
+    }
 
   private:
     Engine& engine_;

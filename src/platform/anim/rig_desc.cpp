@@ -1,5 +1,7 @@
 #include "platform/anim/rig_desc.h"
 
+#include "platform/core/json_file.h"
+
 #include <fstream>
 
 #include <fmt/format.h>
@@ -165,21 +167,22 @@ RigDesc RigDesc::FromJson(const Json& j) {
     return rig;
 }
 
-std::shared_ptr<RigDesc> AssetLoader<RigDesc>::Load(const std::filesystem::path& file, Engine&) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error(fmt::format("rig '{}': cannot open the file", file.string()));
-        return nullptr;
-    }
+LoadResult<RigDesc> RigDesc::LoadFile(const std::filesystem::path& file) {
+    auto doc = ReadJsonFile(file);
+    if (!doc) return LoadResult<RigDesc>::Failed(doc.errors.front());
     try {
-        const Json j = Json::parse(in);
-        return std::make_shared<RigDesc>(RigDesc::FromJson(j));
-    } catch (const Json::exception& e) {
-        Log::Error(fmt::format("rig '{}': not valid JSON: {}", file.string(), e.what()));
+        LoadResult<RigDesc> r;
+        r.value = std::make_shared<RigDesc>(RigDesc::FromJson(*doc.value));
+        return r;
     } catch (const AnimDataError& e) {
-        Log::Error(fmt::format("rig '{}': {}", file.string(), e.what()));
+        return LoadResult<RigDesc>::Failed(e.ToLoadError(file.string()));
     }
-    return nullptr;
+}
+
+std::shared_ptr<RigDesc> AssetLoader<RigDesc>::Load(const std::filesystem::path& file, Engine&) {
+    auto r = RigDesc::LoadFile(file);
+    LogLoadErrors(r);
+    return r.value;
 }
 
 }  // namespace nb

@@ -88,6 +88,8 @@ struct RigDesc {
 
     /// Parses a rig; throws AnimDataError naming the bone and field at fault.
     static RigDesc FromJson(const nlohmann::json& j);
+    /// Reads a file: the value, or no value and the error (a missing, unreadable or broken file).
+    static LoadResult<RigDesc> LoadFile(const std::filesystem::path& file);
 };
 
 template <>

@@ -1,11 +1,15 @@
 #include "platform/app/app.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/anim/anim_types.h"
+#include "platform/app/replay_session.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -63,26 +67,44 @@ void RegisterEngineTypes(TypeRegistry& types) {
 namespace {
 
 /// Replay playback and recording, as the options ask. Returns false when a replay to play
-/// cannot be read (logged).
-bool StartReplay(Engine& engine, const AppOptions& o) {
-    Input& input = Input::Of(engine);
-    if (!o.replayIn.empty()) {
-        auto script = InputScript::Load(o.replayIn);
-        if (!script) return false;
-        if (script->seed != o.seed)
-            Log::Warning(
-                fmt::format("Replay was recorded with seed {}, running with {}: the world may differ",
-                            script->seed, o.seed));
-        input.Play(std::move(*script));
-    }
-    if (!o.replayOut.empty()) input.StartRecording(o.seed, 1.0f / 60.0f);
+/// cannot be used (logged).
+bool StartReplay(Engine& engine, const AppOptions& o, const std::string& scene) {
+    if (o.replayIn.empty() && o.replayOut.empty()) return true;
+    ReplaySession& replay = ReplaySession::Of(engine);
+    if (!o.replayIn.empty() && !replay.Play(o.replayIn, scene, o.seed)) return false;
+    if (!o.replayOut.empty()) replay.Record(scene, o.seed);
     return true;
 }
 
-void FinishReplay(Engine& engine, const AppOptions& o) {
-    if (o.replayOut.empty()) return;
-    InputScript script = Input::Of(engine).StopRecording();
-    if (!script.Save(o.replayOut)) Log::Error("Cannot write the replay to " + o.replayOut);
+/// Saves the recording the options ask for; false (logged) when it cannot be written.
+bool FinishReplay(Engine& engine, const AppOptions& o) {
+    if (o.replayOut.empty()) return true;
+    return ReplaySession::Of(engine).SaveRecording(o.replayOut);
+}
+
+/// Whether `file` can be written, found out before a run rather than after it: "" if so,
+/// else why not. Leaves an existing file as it is and removes one it had to create.
+std::string WhyNotWritable(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
+    const bool existed = std::filesystem::exists(file, ec);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(file, ec);
+    return {};
+}
+
+/// The first output of the options that cannot be written, as a message, or "".
+std::string CheckOutputs(const AppOptions& o) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--screenshot", &o.screenshotFile}, {"--record", &o.replayOut}, {"--audio-out", &o.audioOut}};
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty()) continue;
+        if (std::string why = WhyNotWritable(*file); !why.empty())
+            return fmt::format("cannot write {} file '{}': {}", flag, *file, why);
+    }
+    return {};
 }
 
 /// A 16-bit PCM WAV of interleaved float samples; false when the file cannot be written.
@@ -140,8 +162,7 @@ RunSummary RunWindowed(Engine& engine, const AppOptions& options) {
 
 RunSummary RunHeadless(Engine& engine, const AppOptions& options) {
     constexpr float kStep = 1.0f / 60.0f;
-    int frames = options.frames > 0 ? options.frames : 600;
-    if (options.screenshotFrame > frames) frames = options.screenshotFrame;
+    const int frames = HeadlessFrameCount(options);
     std::int64_t ran = 0;
     for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
         if (i + 1 == options.screenshotFrame) {
@@ -167,7 +188,16 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "nightblade: %s\n", why.c_str());
+        return 1;
+    };
+    if (std::string why = CheckOutputs(o); !why.empty()) return fail(why);
+    // An old picture left in place would pass for this run's.
+    std::error_code ec;
+    if (!o.screenshotFile.empty()) std::filesystem::remove(o.screenshotFile, ec);
     auto engine = CreateEngine(o, game);
+    engine->profiler().SetEnabled(o.profile);
     AppContext& ctx = *AppContext::Of(*engine);
     bool windowed = false;
     if (!o.headless) {
@@ -177,26 +207,35 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         if (!windowed) Log::Warning("No window could be opened: running headless");
     } else if (!o.screenshotFile.empty()) {
         if (!CreateHeadlessGraphics(*engine, 1280, 720))
-            Log::Warning("No offscreen GL context: no screenshot");
+            return fail("cannot take --screenshot: no offscreen GL context");
     }
     const std::string scene = o.scene.empty() ? game.startScene : o.scene;
-    if (!engine->LoadSceneNow(scene)) {
-        std::fprintf(stderr, "nightblade: cannot start scene '%s'\n", scene.c_str());
-        return 1;
-    }
-    if (!StartReplay(*engine, o)) return 1;
+    if (!engine->LoadSceneNow(scene)) return fail("cannot start scene '" + scene + "'");
+    if (!StartReplay(*engine, o, scene)) return 1;
     if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);
-    const RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
-    FinishReplay(*engine, o);
+    RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
+    if (auto* replay = engine->services().Get<ReplaySession>(); replay && replay->diverged()) s.exitCode = 3;
+    if (!FinishReplay(*engine, o)) s.exitCode = 1;
     if (!o.audioOut.empty()) {
         AudioDevice& d = AudioSystem::Of(*engine).device();
-        if (d.kind() != AudioDeviceKind::Loopback)
-            Log::Warning("--audio-out needs the loopback device (headless runs); nothing written");
-        else if (!WriteWav(o.audioOut, d.TakeCaptured(), d.channels(), d.sampleRate()))
+        if (!WriteWav(o.audioOut, d.TakeCaptured(), d.channels(), d.sampleRate())) {
             Log::Error("Cannot write " + o.audioOut);
+            s.exitCode = 1;
+        }
+    }
+    if (!o.screenshotFile.empty()) {
+        if (s.frames < o.screenshotFrame) {
+            Log::Error(fmt::format("The run ended at frame {}, before the screenshot frame {}", s.frames,
+                                   o.screenshotFrame));
+            s.exitCode = 1;
+        } else if (!std::filesystem::exists(o.screenshotFile, ec)) {
+            Log::Error("The screenshot was not written to " + o.screenshotFile);
+            s.exitCode = 1;
+        }
     }
     std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames),
                 s.objects, static_cast<unsigned long long>(s.worldHash));
+    if (o.profile) std::fputs(engine->profiler().Report().c_str(), stdout);
     return s.exitCode;
 }
 

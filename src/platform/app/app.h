@@ -16,6 +16,7 @@ namespace nb {
 /// Settings and preferences, shared by the whole run (engine service).
 class AppContext : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::App; }
     AppContext(Settings settings, std::unique_ptr<Prefs> prefs)
         : settings_(std::move(settings)), prefs_(std::move(prefs)) {}
     Settings& settings() { return settings_; }

@@ -1,5 +1,6 @@
 #include "platform/app/app_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -18,16 +19,18 @@ bool ParseNumber(std::string_view s, T& out) {
 std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
-           "                  [--audio-out FILE.wav]\n"
+           "                  [--audio-out FILE.wav] [--profile]\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
-           "  --frames N           stop after N frames (N >= 1)\n"
+           "  --frames N           stop after N frames (N >= 1; headless default: 600, or\n"
+           "                       the --screenshot frame)\n"
            "  --seed S             seed of the random numbers (replays need the same seed)\n"
            "  --scene NAME         start in scene NAME instead of the splash\n"
            "  --screenshot F@N     save frame N as PNG file F\n"
            "  --replay FILE        play back recorded input\n"
            "  --record FILE        record this session's input\n"
            "  --assets DIR         asset folder (default: $NB_ASSETS or the built-in one)\n"
-           "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n";
+           "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n"
+           "  --profile            at exit, print mean and 99th-percentile ms of each frame step\n";
 }
 
 ParsedArgs ParseArgs(int argc, const char* const* argv) {
@@ -70,6 +73,8 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
         } else if (a == "--audio-out") {
             if (!value(v) || v.empty()) return fail("--audio-out needs a file");
             o.audioOut = v;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;
@@ -77,7 +82,14 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             return fail("unknown argument '" + std::string(a) + "'");
         }
     }
+    // Only the headless loopback device can capture what was mixed.
+    if (!o.audioOut.empty() && !o.headless) return fail("--audio-out needs --headless");
     return {o, {}};
+}
+
+int HeadlessFrameCount(const AppOptions& o) {
+    if (o.frames > 0) return std::max(o.frames, o.screenshotFrame);
+    return o.screenshotFrame > 0 ? o.screenshotFrame : 600;
 }
 
 }  // namespace nb

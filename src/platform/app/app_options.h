@@ -8,7 +8,8 @@ namespace nb {
 
 struct AppOptions {
     bool headless = false;
-    /// Frames to run headless (0 = until the game quits); windowed runs ignore it unless set.
+    /// Frames to run (0: headless runs 600, or up to the screenshot frame when one is asked
+    /// for; windowed runs go on until the game quits).
     int frames = 0;
     std::uint64_t seed = 1;
     /// First scene; empty means the game's own start scene.
@@ -22,6 +23,8 @@ struct AppOptions {
     std::string assets;
     /// Headless: write what the loopback mixer played to this WAV file at the end.
     std::string audioOut;
+    /// Print the mean and 99th-percentile time of each frame step and phase at exit.
+    bool profile = false;
     bool help = false;
 };
 
@@ -32,6 +35,8 @@ struct ParsedArgs {
 };
 
 ParsedArgs ParseArgs(int argc, const char* const* argv);
+/// Frames a headless run of these options lasts.
+int HeadlessFrameCount(const AppOptions& options);
 std::string UsageText();
 
 }  // namespace nb

@@ -14,8 +14,8 @@ PrefabLibrary& PrefabLibrary::Of(Engine& engine) {
 GameObject* PrefabLibrary::Get(const std::string& path) {
     try {
         return Require(path);
-    } catch (const LoadError& e) {
-        Log::Error(e.what());
+    } catch (const LoadFailure& e) {
+        LogLoadError(e.error());
         return nullptr;
     }
 }
@@ -27,7 +27,7 @@ GameObject* PrefabLibrary::Require(const std::string& pathIn) {
         if (GameObject* g = it->second.Get()) return g;
     }
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end())
-        throw LoadError(path + ": prefab includes itself");
+        throw LoadFailure({path, "", "", "prefab includes itself"});
     loading_.push_back(path);
     struct Pop {
         std::vector<std::string>& v;
@@ -37,7 +37,8 @@ GameObject* PrefabLibrary::Require(const std::string& pathIn) {
     const nlohmann::json doc = ReadJsonAsset(engine_, path);
     Scene staging(engine_, "Prefab " + path, Scene::Kind::Staging);
     auto roots = BuildFromJson(doc, staging, path);
-    if (roots.size() != 1) throw LoadError(path + ": a prefab file holds exactly one top-level object");
+    if (roots.size() != 1)
+        throw LoadFailure({path, "", "", "a prefab file holds exactly one top-level object"});
     engine_.Graft(*roots.front(), engine_.assetScene(), nullptr);
     loaded_[path] = roots.front();
     return roots.front();

@@ -11,12 +11,13 @@ namespace nb {
 
 class PrefabLibrary : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Assets; }
     explicit PrefabLibrary(Engine& engine) : engine_(engine) {}
 
     /// The prefab's root, loading "path.json" (".json" may be omitted) on first use; nullptr with
     /// a log line when it is missing or broken.
     GameObject* Get(const std::string& path);
-    /// Like Get, but throws LoadError instead of logging (for loaders that report upward).
+    /// Like Get, but throws LoadFailure instead of logging (for loaders that report upward).
     GameObject* Require(const std::string& path);
 
     /// The engine's library, created on first use.

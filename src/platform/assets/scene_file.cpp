@@ -1,10 +1,8 @@
 #include "platform/assets/scene_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/assets/instantiate.h"
 #include "platform/assets/prefab_library.h"
+#include "platform/core/json_file.h"
 
 namespace nb {
 
@@ -21,16 +19,14 @@ class FileBuilder final : public ReadContext {
     Engine& engine() override { return scene_.engine(); }
 
     [[noreturn]] void Fail(const std::string& message) override {
-        std::string where = file_;
-        if (!objectPath_.empty()) where += ": object '" + objectPath_ + "'";
-        if (!component_.empty()) where += ", component '" + component_ + "'";
-        const std::string field = FieldPath();
-        if (!field.empty()) where += ", field '" + field + "'";
-        throw LoadError(where + ": " + message);
+        std::string object;
+        if (!objectPath_.empty()) object = "object '" + objectPath_ + "'";
+        if (!component_.empty()) object += (object.empty() ? "" : ", ") + ("component '" + component_ + "'");
+        throw LoadFailure({file_, object, FieldPath(), message});
     }
 
     void DeferObjectRef(const json& value, std::function<std::string(GameObject*)> assign) override {
-        pending_.push_back({value, std::move(assign), objectPath_, component_, FieldPath()});
+        pending_.push_back({&value, std::move(assign), objectPath_, component_, FieldPath()});
     }
 
     std::vector<GameObject*> Build(const json& doc) {
@@ -41,14 +37,17 @@ class FileBuilder final : public ReadContext {
         }
         const auto objs = doc.find("objects");
         if (objs == doc.end() || !objs->is_array()) Fail("expected an \"objects\" list");
-        for (const json& o : *objs) tops_.push_back(BuildObject(o, nullptr));
+        for (const json& o : *objs) tops_.push_back(BuildObject(o, nullptr, 1));
         ResolveAll();
         return tops_;
     }
 
   private:
+    /// Deeper nesting is refused: building recurses once per level.
+    static constexpr int kMaxDepth = 64;
+
     struct Pending {
-        json value;
+        const json* value;
         std::function<std::string(GameObject*)> assign;
         std::string objectPath, component, field;
     };
@@ -87,8 +86,9 @@ class FileBuilder final : public ReadContext {
         return v != o.end() && v->is_string() ? v->get<std::string>() : std::string();
     }
 
-    GameObject* BuildObject(const json& o, Transform* parent) {
+    GameObject* BuildObject(const json& o, Transform* parent, int depth) {
         const std::string parentPath = objectPath_;
+        if (depth > kMaxDepth) Fail("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!o.is_object()) Fail("expected an object description");
         const std::string name = ReadName(o);
         objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
@@ -109,7 +109,7 @@ class FileBuilder final : public ReadContext {
             GameObject* tmpl;
             try {
                 tmpl = PrefabLibrary::Of(engine()).Require(p->get<std::string>());
-            } catch (const LoadError& e) {
+            } catch (const LoadFailure& e) {
                 Fail(std::string("prefab failed: ") + e.what());
             }
             go = InstantiateInto(*tmpl, scene_, parent);
@@ -129,7 +129,7 @@ class FileBuilder final : public ReadContext {
         if (auto ov = o.find("override"); ov != o.end()) ApplyOverrides(*ov, *go);
         if (auto ch = o.find("children"); ch != o.end()) {
             if (!ch->is_array()) Fail("\"children\" must be a list");
-            for (const json& cj : *ch) BuildObject(cj, &go->transform());
+            for (const json& cj : *ch) BuildObject(cj, &go->transform(), depth + 1);
         }
         if (auto a = o.find("active"); a != o.end()) {
             if (!a->is_boolean()) Fail("\"active\" must be true or false");
@@ -216,7 +216,7 @@ class FileBuilder final : public ReadContext {
             component_ = p.component;
             FieldScope scope(*this, p.field);
             GameObject* target = nullptr;
-            const json& v = p.value;
+            const json& v = *p.value;
             if (v.is_string()) {
                 target = ResolvePath(v.get<std::string>());
                 if (!target) Fail("no object at path '" + v.get<std::string>() + "'");
@@ -226,7 +226,7 @@ class FileBuilder final : public ReadContext {
             } else if (v.is_object() && v.contains("prefab") && v["prefab"].is_string()) {
                 try {
                     target = PrefabLibrary::Of(engine()).Require(v["prefab"].get<std::string>());
-                } catch (const LoadError& e) {
+                } catch (const LoadFailure& e) {
                     Fail(std::string("prefab failed: ") + e.what());
                 }
             } else {
@@ -255,16 +255,10 @@ std::vector<GameObject*> BuildFromJson(const json& doc, Scene& scene, const std:
 
 json ReadJsonAsset(Engine& engine, const std::string& relativePath) {
     const auto full = engine.assets().Resolve(relativePath);
-    if (full.empty()) throw LoadError(relativePath + ": refused asset path");
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw LoadError(relativePath + ": cannot open " + full.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw LoadError(relativePath + ": not valid JSON (" + e.what() + ")");
-    }
+    if (full.empty()) throw LoadFailure({relativePath, "", "", "refused asset path"});
+    auto doc = ReadJsonFile(full, relativePath);
+    if (!doc) throw LoadFailure(doc.errors.front());
+    return std::move(*doc.value);
 }
 
 void InstallSceneFiles(Engine& engine) {
@@ -278,7 +272,7 @@ void InstallSceneFiles(Engine& engine) {
             try {
                 BuildFromJson(ReadJsonAsset(engine, rel), scene, rel);
                 return {};
-            } catch (const LoadError& e) {
+            } catch (const LoadFailure& e) {
                 return e.what();
             }
         });

@@ -11,9 +11,9 @@
 //
 // A prefab file has the same shape with exactly one object. References inside a file are
 // paths from its top level ("Hero/Eye"), {"ref": path}, {"prefab": "prefabs/x"} or null. Every
-// class named must be registered; every field named must be described. Any fault throws
-// LoadError naming the file, object path, component and field, and nothing of the file is
-// left behind.
+// class named must be registered; every field named must be described. Objects nest at most
+// 64 deep. Any fault throws LoadFailure naming the file, object path, component and field,
+// and nothing of the file is left behind.
 #include <filesystem>
 #include <string>
 
@@ -27,7 +27,7 @@ namespace nb {
 /// the source in error texts. Returns the top-level objects created.
 std::vector<GameObject*> BuildFromJson(const nlohmann::json& doc, Scene& scene, const std::string& file);
 
-/// Reads and parses a file under the asset root; throws LoadError.
+/// Reads and parses a file under the asset root; throws LoadFailure.
 nlohmann::json ReadJsonAsset(Engine& engine, const std::string& relativePath);
 
 /// Lets Engine::LoadScene find "scenes/<name>.json" under the asset root.

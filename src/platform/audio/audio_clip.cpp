@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 
 namespace nb {
@@ -39,14 +40,17 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> sf(sf_open(file.c_str(), SFM_READ, &info));
     if (!sf) {
-        Log::Warningf("audio: cannot open sound '{}': {}; it will be silent", file.string(),
-                      sf_strerror(nullptr));
+        LogLoadError({file.string(), "", "",
+                      fmt::format("cannot open the sound: {}; it will be silent", sf_strerror(nullptr))},
+                     LogLevel::Warning);
         return clip;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-        Log::Warningf(
-            "audio: sound '{}' has {} channels at {} Hz (need 1 or 2 channels, {}-{} Hz); it will be silent",
-            file.string(), info.channels, info.samplerate, kMinRate, kMaxRate);
+        LogLoadError({file.string(), "", "",
+                      fmt::format("sound has {} channels at {} Hz (need 1 or 2 channels, {}-{} Hz); it will "
+                                  "be silent",
+                                  info.channels, info.samplerate, kMinRate, kMaxRate)},
+                     LogLevel::Warning);
         return clip;
     }
     // Read until the decoder stops rather than trusting the header's frame count, which a cut-off
@@ -62,20 +66,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
         if (got <= 0) break;
         total += got;
         if (total > maxFrames) {
-            Log::Warningf("audio: sound '{}' is longer than {} s; it will be silent", file.string(),
-                          kMaxSeconds);
+            LogLoadError({file.string(), "", "",
+                          fmt::format("sound is longer than {} s; it will be silent", kMaxSeconds)},
+                         LogLevel::Warning);
             return clip;
         }
         const auto n = static_cast<std::size_t>(got * ch);
         for (std::size_t i = 0; i < n; ++i) pcm.push_back(ToPcm16(chunk[i]));
     }
     if (sf_error(sf.get()) != SF_ERR_NO_ERROR) {
-        Log::Warningf("audio: sound '{}' is damaged: {}; it will be silent", file.string(),
-                      sf_strerror(sf.get()));
+        LogLoadError({file.string(), "", "",
+                      fmt::format("sound is damaged: {}; it will be silent", sf_strerror(sf.get()))},
+                     LogLevel::Warning);
         return clip;
     }
     if (pcm.empty()) {
-        Log::Warningf("audio: sound '{}' holds no samples; it will be silent", file.string());
+        LogLoadError({file.string(), "", "", "sound holds no samples; it will be silent"}, LogLevel::Warning);
         return clip;
     }
     clip->channels_ = ch;

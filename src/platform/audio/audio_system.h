@@ -21,6 +21,7 @@ class TypeRegistry;
 
 class AudioSystem : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Audio; }
     AudioSystem(Engine& engine, const AudioDeviceDesc& desc);
 
     /// The engine's sound service. When the app made none, a null one is created (with a log

@@ -8,7 +8,10 @@
 #include <alc.h>
 #include <alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -321,6 +324,23 @@ void AlVoice::Play(std::shared_ptr<const AudioClip> clip, float fromSeconds) {
 AlStream::AlStream(AudioBackend& backend, int channels, int frequency)
     : StreamImpl(backend, channels, frequency), source_(NewSource("a stream")) {}
 
+/// ALSA's error handler type (alsa/error.h), declared here so no ALSA headers are needed.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+/// Opening an output device on a machine without a sound card makes OpenAL and the ALSA
+/// library it uses print a dozen lines of their own; the caller's one warning says it better.
+/// Keeps an OpenAL log level the user set, and leaves ALSA alone where it is not loaded.
+void QuietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+        dlclose(alsa);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenOpenAl(AudioDeviceKind kind, const std::string& outputName, int sampleRate,
@@ -359,6 +379,7 @@ std::unique_ptr<AudioBackend> OpenOpenAl(AudioDeviceKind kind, const std::string
                  ALC_FREQUENCY,
                  sampleRate};
     } else {
+        QuietSoundLibraries();
         device = alcOpenDevice(outputName.empty() ? nullptr : outputName.c_str());
         if (!device) {
             why = outputName.empty() ? "no sound output device"

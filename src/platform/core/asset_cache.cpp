@@ -1,22 +1,15 @@
 #include "platform/core/asset_cache.h"
 
-#include "platform/core/log.h"
+#include "platform/core/confined_path.h"
+#include "platform/core/load_error.h"
 
 namespace nb {
 
 std::filesystem::path AssetCache::Resolve(const std::string& relative) const {
-    const std::filesystem::path p(relative);
-    // Scene files name assets; a name must never reach outside the asset folder.
-    bool escapes = p.is_absolute() || relative.empty();
-    for (const auto& part : p) {
-        if (part == "..") escapes = true;
-    }
-    if (escapes) {
-        Log::Warning("Asset path '" + relative +
-                     "' refused: must be relative and stay inside the asset folder");
-        return {};
-    }
-    return root_ / p;
+    std::string why;
+    auto full = ConfinedPath(root_, relative, why);
+    if (full.empty()) LogLoadError({relative, "", "", "refused asset path: " + why});
+    return full;
 }
 
 }  // namespace nb

@@ -35,7 +35,8 @@ class AssetCache {
     const std::filesystem::path& root() const { return root_; }
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
 
-    /// Full path of an asset, or empty when `relative` is absolute or leaves the asset root.
+    /// Full path of an asset, or empty (with a log line) when `relative` is absolute, climbs with
+    /// "..", or a link leads out of the asset root.
     std::filesystem::path Resolve(const std::string& relative) const;
 
     template <typename T>

@@ -1,5 +1,6 @@
 #include "platform/core/engine.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,11 +58,26 @@ Engine::~Engine() {
 template <typename F>
 void Engine::ForLiveSystems(F&& f) {
     for (Scene* s : {persistent_.get(), active_.get()}) {
-        for (std::size_t i = 0; i < s->systems_.size(); ++i) f(*s->systems_[i]);
+        FrameOrderKey key;
+        for (SceneSystem* sys = s->NextSystem(nullptr, key); sys; sys = s->NextSystem(&key, key)) {
+            FrameProfiler::Scope timed(profiler_, sys->phase());
+            f(*sys);
+        }
+    }
+}
+
+template <typename F>
+void Engine::ForServices(F&& f) {
+    FrameOrderKey key;
+    for (EngineService* svc = services_.Next(nullptr, key); svc; svc = services_.Next(&key, key)) {
+        FrameProfiler::Scope timed(profiler_, svc->phase());
+        f(*svc);
     }
 }
 
 void Engine::Frame(float realDt) {
+    const auto started =
+        profiler_.enabled() ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     inFrame_ = true;
     realDt = std::max(0.0f, realDt);
     clock_.frameCount++;
@@ -70,26 +86,53 @@ void Engine::Frame(float realDt) {
     clock_.deltaTime = std::min(realDt, clock_.maximumDeltaTime) * std::max(0.0f, clock_.timeScale);
     clock_.time += static_cast<double>(clock_.deltaTime);
 
-    for (std::size_t i = 0; i < services_.items().size(); ++i) services_.items()[i].second->BeginFrame();
-
-    RunFixedSteps();
-
-    lifecycle_.FlushStarts();
-    lifecycle_.RunUpdate();
-    routines_.ResumeDue();
-    ForLiveSystems([&](SceneSystem& s) { s.Animate(clock_.deltaTime); });
-    lifecycle_.FlushStarts();
-    lifecycle_.RunLateUpdate();
-
-    ProcessDestroys();
-    ProcessSceneLoad();
-    lifecycle_.Compact();
-
-    ForLiveSystems([](SceneSystem& s) { s.PostFrame(); });
-    for (std::size_t i = 0; i < services_.items().size(); ++i) services_.items()[i].second->PostFrame();
-    ForLiveSystems([](SceneSystem& s) { s.Render(); });
-    for (std::size_t i = 0; i < services_.items().size(); ++i) services_.items()[i].second->Render();
+    using Step = FrameStep;
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Input);
+        ForServices([](EngineService& s) { s.BeginFrame(); });
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::FixedSteps);
+        RunFixedSteps();
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Update);
+        lifecycle_.FlushStarts();
+        lifecycle_.RunUpdate();
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Routines);
+        routines_.ResumeDue();
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Animate);
+        ForLiveSystems([&](SceneSystem& s) { s.Animate(clock_.deltaTime); });
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::LateUpdate);
+        lifecycle_.FlushStarts();
+        lifecycle_.RunLateUpdate();
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Destroys);
+        ProcessDestroys();
+        ProcessSceneLoad();
+        lifecycle_.Compact();
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::PostFrame);
+        ForLiveSystems([](SceneSystem& s) { s.PostFrame(); });
+        ForServices([](EngineService& s) { s.PostFrame(); });
+    }
+    {
+        FrameProfiler::Scope timed(profiler_, Step::Render);
+        ForLiveSystems([](SceneSystem& s) { s.Render(); });
+        ForServices([](EngineService& s) { s.Render(); });
+    }
     inFrame_ = false;
+    if (profiler_.enabled())
+        profiler_.EndFrame(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void Engine::RunFixedSteps() {

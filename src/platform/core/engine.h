@@ -2,17 +2,9 @@
 // One engine per run: the frame loop, the scenes, the clock, random numbers, the type registry,
 // assets, routines and the process-wide services. Reach it from a component with engine().
 //
-// A frame, in order (docs/frame.md says the same for people):
-//   1. services' BeginFrame (input poll)
-//   2. fixed steps, each 0.02 s of scaled time: systems' FixedStep (physics), FixedUpdate,
-//      systems' AfterFixedStep (contacts and triggers)
-//   3. Update
-//   4. routines resumed
-//   5. systems' Animate (state machines, root motion to OnAnimatorMove, IK)
-//   6. LateUpdate
-//   7. deferred destroys, then a requested scene change
-//   8. systems' and services' PostFrame (audio)
-//   9. systems' and services' Render
+// A frame runs the steps of FrameStep (platform/core/frame_order.h) in order; docs/frame.md
+// says what each does. Within a step, systems and services run in their declared FramePhase
+// order, never in the order they were created.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +16,7 @@
 
 #include "platform/core/asset_cache.h"
 #include "platform/core/clock.h"
+#include "platform/core/frame_profiler.h"
 #include "platform/core/handle.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/random_source.h"
@@ -67,6 +60,8 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     HandleTable& handles() { return handles_; }
     Lifecycle& lifecycle() { return lifecycle_; }
+    /// Per-step and per-phase frame times (off until enabled, e.g. by --profile).
+    FrameProfiler& profiler() { return profiler_; }
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
@@ -142,8 +137,12 @@ class Engine {
     void Activate(std::unique_ptr<Scene> next);
     void TearDown(Scene& scene);
     void DestroyNow(GameObject* go);
+    /// Calls `f` for each live scene's systems (persistent scene first), in phase order.
     template <typename F>
     void ForLiveSystems(F&& f);
+    /// Calls `f` for each service in phase order.
+    template <typename F>
+    void ForServices(F&& f);
 
     // Declaration order is destruction order in reverse: services and tables outlive scenes.
     HandleTable handles_;
@@ -154,6 +153,7 @@ class Engine {
     AssetCache assets_;
     RoutineScheduler routines_;
     Lifecycle lifecycle_;
+    FrameProfiler profiler_;
     std::unique_ptr<Scene> assetScene_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;

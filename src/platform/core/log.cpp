@@ -19,6 +19,7 @@ struct Sink {
         if (v == "error") return LogLevel::Error;
         return LogLevel::Info;
     }();
+    bool quiet = false;
 };
 
 Sink& TheSink() {
@@ -45,7 +46,7 @@ const char* Prefix(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     Sink& sink = TheSink();
     std::lock_guard lock(sink.mutex);
-    if (level >= sink.stderrLevel) {
+    if (level >= sink.stderrLevel && !sink.quiet) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
     for (LogCapture* c : sink.captures) c->Add(level, text);
@@ -55,6 +56,12 @@ void Log::SetStderrLevel(LogLevel level) {
     Sink& sink = TheSink();
     std::lock_guard lock(sink.mutex);
     sink.stderrLevel = level;
+}
+
+void Log::SetStderrQuiet(bool quiet) {
+    Sink& sink = TheSink();
+    std::lock_guard lock(sink.mutex);
+    sink.quiet = quiet;
 }
 
 LogCapture::LogCapture() {

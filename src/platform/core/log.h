@@ -40,6 +40,8 @@ class Log {
 
     /// Lines below this level are not printed to stderr (captures still see every line).
     static void SetStderrLevel(LogLevel level);
+    /// Prints nothing to stderr at all (fuzzing, soaks); captures still see every line.
+    static void SetStderrQuiet(bool quiet);
 };
 
 /// Records every log line written while it is alive (several may be alive at once).

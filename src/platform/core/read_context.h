@@ -2,32 +2,28 @@
 // What a field reader needs from whoever is loading a file: deferred reference resolution,
 // asset loading and error reporting that names the file, object and field.
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/load_error.h"
 
 namespace nb {
 
 class Engine;
 class GameObject;
 
-/// Thrown by loaders; `what()` names the file, object path and field.
-class LoadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 class ReadContext {
   public:
     virtual ~ReadContext() = default;
     virtual Engine& engine() = 0;
-    /// Resolves an object reference once every object of the file exists. `assign` gets the
-    /// target (never nullptr) and returns an error text when the target does not fit, else "".
+    /// Resolves an object reference once every object of the file exists. `value` stays alive
+    /// until then. `assign` gets the target (never nullptr) and returns an error text when the
+    /// target does not fit, else "".
     virtual void DeferObjectRef(const nlohmann::json& value,
                                 std::function<std::string(GameObject*)> assign) = 0;
-    /// Throws LoadError naming the current file, object and field.
+    /// Throws LoadFailure naming the current file, object and field.
     [[noreturn]] virtual void Fail(const std::string& message) = 0;
 
     /// Field names being read, outermost first ("weapons", "surrikens"), for error texts.

@@ -20,10 +20,37 @@ Scene::~Scene() {
     // Components may reach their scene's systems while dying, so objects go first.
     objects_.clear();
     roots_.clear();
+    // Newest first: a system may lean on one created before it.
     while (!systems_.empty()) {
-        systems_.pop_back();
-        systemTypes_.pop_back();
+        const auto newest = static_cast<std::size_t>(
+            std::max_element(systemBorn_.begin(), systemBorn_.end()) - systemBorn_.begin());
+        const auto at = static_cast<std::ptrdiff_t>(newest);
+        auto doomed = std::move(systems_[newest]);
+        systems_.erase(systems_.begin() + at);
+        systemTypes_.erase(systemTypes_.begin() + at);
+        systemKeys_.erase(systemKeys_.begin() + at);
+        systemBorn_.erase(systemBorn_.begin() + at);
+        doomed.reset();
     }
+}
+
+void Scene::AddSystem(std::unique_ptr<SceneSystem> sys, std::type_index type) {
+    const FrameOrderKey key{sys->phase(), type.name()};
+    const auto at = std::upper_bound(systemKeys_.begin(), systemKeys_.end(), key) - systemKeys_.begin();
+    systemKeys_.insert(systemKeys_.begin() + at, key);
+    systemTypes_.insert(systemTypes_.begin() + at, type);
+    systemBorn_.insert(systemBorn_.begin() + at, systemsBorn_++);
+    systems_.insert(systems_.begin() + at, std::move(sys));
+}
+
+SceneSystem* Scene::NextSystem(const FrameOrderKey* after, FrameOrderKey& key) const {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (!after || *after < systemKeys_[i]) {
+            key = systemKeys_[i];
+            return systems_[i].get();
+        }
+    }
+    return nullptr;
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {

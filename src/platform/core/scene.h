@@ -4,6 +4,7 @@
 //   staging     being built by a loader; nothing runs until the engine makes it live, so a
 //               broken file never leaves a half-built scene behind
 //   assets      loaded prefabs; never live, only copied by Instantiate
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +55,11 @@ class Scene {
     /// The scene's system of type T, or nullptr if none was created.
     template <typename T>
     T* FindSystem() const;
+    /// The systems in the order the engine calls them (declared phase, not creation order).
     const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+    /// The first system that runs after one with order `after` (nullptr: the first of all), or
+    /// nullptr at the end. Walking with it survives systems created or destroyed on the way.
+    SceneSystem* NextSystem(const FrameOrderKey* after, FrameOrderKey& key) const;
 
   private:
     friend class Engine;
@@ -73,8 +78,14 @@ class Scene {
     Kind kind_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    void AddSystem(std::unique_ptr<SceneSystem> sys, std::type_index type);
+
+    // Parallel lists, sorted by key; `systemBorn_` numbers creation, for newest-first teardown.
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
+    std::vector<FrameOrderKey> systemKeys_;
+    std::vector<std::uint64_t> systemBorn_;
+    std::uint64_t systemsBorn_ = 0;
 };
 
 template <typename T>
@@ -82,8 +93,7 @@ T& Scene::System() {
     if (T* existing = FindSystem<T>()) return *existing;
     auto sys = std::make_unique<T>(*this);
     T& ref = *sys;
-    systems_.push_back(std::move(sys));
-    systemTypes_.emplace_back(typeid(T));
+    AddSystem(std::move(sys), std::type_index(typeid(T)));
     return ref;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/type_builder.h"
 
@@ -31,7 +32,9 @@ namespace detail {
 float ReadFloat(const nlohmann::json& v, ReadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+    // 1e39 is finite as a double but infinite as a float.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        ctx.Fail("expected a finite number within float range");
     return static_cast<float>(d);
 }
 

@@ -59,6 +59,7 @@ struct Touch {
 
 class Input : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Input; }
     explicit Input(Engine& engine);
 
     /// The engine's Input service, created on first use.

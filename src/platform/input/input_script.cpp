@@ -1,22 +1,27 @@
 #include "platform/input/input_script.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace nb {
 
-void InputScript::Add(std::int64_t frame, const InputEvent& e) {
+void InputScript::Add(std::int64_t frameIn, const InputEvent& e) {
+    const std::int64_t frame = std::clamp<std::int64_t>(frameIn, 0, kMaxFrame);
     frames[frame].push_back(e);
     length = std::max(length, frame + 1);
 }
 
 void InputScript::Tap(std::int64_t frame, KeyCode key, int holdFrames) {
     Add(frame, InputEvent::Key(key, true));
-    Add(frame + std::max(1, holdFrames), InputEvent::Key(key, false));
+    const std::int64_t start = std::clamp<std::int64_t>(frame, 0, kMaxFrame);
+    Add(start + std::min<std::int64_t>(std::max(1, holdFrames), kMaxFrame - start),
+        InputEvent::Key(key, false));
 }
 
 std::string InputScript::ToJsonText() const {
@@ -26,6 +31,13 @@ std::string InputScript::ToJsonText() const {
     j["seed"] = seed;
     j["frameTime"] = frameTime;
     j["length"] = length;
+    if (!scene.empty()) j["scene"] = scene;
+    if (!build.empty()) j["build"] = build;
+    if (!frameHashes.empty()) {
+        // Hex text: a 64-bit number does not survive every JSON reader.
+        auto& h = j["hashes"] = nlohmann::json::array();
+        for (std::uint64_t v : frameHashes) h.push_back(fmt::format("{:016x}", v));
+    }
     auto& list = j["frames"] = nlohmann::json::array();
     for (const auto& [frame, events] : frames) {
         nlohmann::json f;
@@ -37,13 +49,53 @@ std::string InputScript::ToJsonText() const {
     return j.dump(1);
 }
 
-std::optional<InputScript> InputScript::FromJsonText(const std::string& text, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+namespace {
+
+constexpr std::int64_t kMaxFrame = InputScript::kMaxFrame;
+
+std::optional<InputScript> ScriptFromJson(const nlohmann::json& j, std::string& error) {
+    if (!j.is_object()) {
         error = "not a JSON object";
         return std::nullopt;
     }
+    if (auto it = j.find("version");
+        it != j.end() && (!it->is_number_integer() || it->get<std::int64_t>() != 1)) {
+        error = "unknown replay version (this build reads version 1)";
+        return std::nullopt;
+    }
     InputScript s;
+    for (const char* key : {"scene", "build"}) {
+        if (auto it = j.find(key); it != j.end()) {
+            if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
+                error = fmt::format("\"{}\" must be a short text", key);
+                return std::nullopt;
+            }
+            (std::string_view(key) == "scene" ? s.scene : s.build) = it->get<std::string>();
+        }
+    }
+    if (auto it = j.find("hashes"); it != j.end()) {
+        if (!it->is_array() || it->size() > static_cast<std::size_t>(kMaxFrame)) {
+            error = "\"hashes\" must be a list of frame hashes";
+            return std::nullopt;
+        }
+        s.frameHashes.reserve(it->size());
+        for (const auto& h : *it) {
+            std::uint64_t v = 0;
+            const std::string* t = h.is_string() ? &h.get_ref<const std::string&>() : nullptr;
+            bool ok = t && t->size() == 16;
+            for (std::size_t i = 0; ok && i < 16; ++i) {
+                const char c = (*t)[i];
+                const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+                ok = d >= 0;
+                v = v << 4 | static_cast<std::uint64_t>(d < 0 ? 0 : d);
+            }
+            if (!ok) {
+                error = fmt::format("hashes[{}]: expected 16 lower-case hex digits", s.frameHashes.size());
+                return std::nullopt;
+            }
+            s.frameHashes.push_back(v);
+        }
+    }
     if (auto it = j.find("screen"); it != j.end()) {
         if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
             !(*it)[1].is_number_integer()) {
@@ -55,8 +107,14 @@ std::optional<InputScript> InputScript::FromJsonText(const std::string& text, st
     }
     if (auto it = j.find("seed"); it != j.end() && it->is_number_unsigned())
         s.seed = it->get<std::uint64_t>();
-    if (auto it = j.find("frameTime"); it != j.end() && it->is_number() && it->get<float>() > 0)
-        s.frameTime = it->get<float>();
+    if (auto it = j.find("frameTime"); it != j.end()) {
+        const double ft = it->is_number() ? it->get<double>() : 0.0;
+        if (!(ft > 0 && ft <= 1)) {
+            error = "\"frameTime\" must be a number of seconds in (0, 1]";
+            return std::nullopt;
+        }
+        s.frameTime = static_cast<float>(ft);
+    }
     auto frames = j.find("frames");
     if (frames == j.end() || !frames->is_array()) {
         error = "no \"frames\" list";
@@ -64,8 +122,8 @@ std::optional<InputScript> InputScript::FromJsonText(const std::string& text, st
     }
     for (const auto& f : *frames) {
         if (!f.is_object() || !f.contains("frame") || !f["frame"].is_number_integer() ||
-            f["frame"].get<std::int64_t>() < 0) {
-            error = "a frame entry without a non-negative \"frame\" number";
+            f["frame"].get<std::int64_t>() < 0 || f["frame"].get<std::int64_t>() > kMaxFrame) {
+            error = fmt::format("a frame entry without a \"frame\" number in 0..{}", kMaxFrame);
             return std::nullopt;
         }
         const auto frame = f["frame"].get<std::int64_t>();
@@ -84,9 +142,25 @@ std::optional<InputScript> InputScript::FromJsonText(const std::string& text, st
             s.Add(frame, *ev);
         }
     }
-    if (auto it = j.find("length"); it != j.end() && it->is_number_integer())
+    if (auto it = j.find("length"); it != j.end()) {
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > kMaxFrame) {
+            error = fmt::format("\"length\" must be a frame count in 0..{}", kMaxFrame);
+            return std::nullopt;
+        }
         s.length = std::max(s.length, it->get<std::int64_t>());
+    }
     return s;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::FromJsonText(const std::string& text, std::string& error) {
+    auto doc = ParseJsonText(text, "");
+    if (!doc) {
+        error = doc.errors.front().message;
+        return std::nullopt;
+    }
+    return ScriptFromJson(*doc.value, error);
 }
 
 bool InputScript::Save(const std::filesystem::path& file) const {
@@ -99,18 +173,32 @@ bool InputScript::Save(const std::filesystem::path& file) const {
     return static_cast<bool>(out);
 }
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Input: cannot open replay file " + file.string());
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+LoadResult<InputScript> InputScript::LoadFile(const std::filesystem::path& file) {
+    JsonReadOptions options;
+    options.maxBytes = std::size_t{256} << 20;
+    auto doc = ReadJsonFile(file, file.string(), options);
+    if (!doc) return LoadResult<InputScript>::Failed(doc.errors.front());
     std::string error;
-    auto s = FromJsonText(ss.str(), error);
-    if (!s) Log::Error("Input: broken replay file " + file.string() + ": " + error);
-    return s;
+    auto s = ScriptFromJson(*doc.value, error);
+    if (!s) return LoadResult<InputScript>::Failed({file.string(), "", "", "broken replay: " + error});
+    LoadResult<InputScript> r;
+    r.value = std::make_shared<InputScript>(std::move(*s));
+    return r;
+}
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
+    auto r = LoadFile(file);
+    LogLoadErrors(r);
+    if (!r) return std::nullopt;
+    return std::move(*r.value);
+}
+
+std::string InputScript::RefusalFor(const std::string& runScene, const std::string& runBuild) const {
+    if (!build.empty() && build != runBuild)
+        return fmt::format("recorded by build '{}', this is build '{}'", build, runBuild);
+    if (!scene.empty() && scene != runScene)
+        return fmt::format("recorded in scene '{}', this run starts in '{}'", scene, runScene);
+    return {};
 }
 
 }  // namespace nb

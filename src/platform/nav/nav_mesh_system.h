@@ -25,6 +25,7 @@ inline constexpr unsigned char kNavAgentUpdateFlags = 1 | 2 | 8 | 16;
 
 class NavMeshSystem final : public SceneSystem {
   public:
+    FramePhase phase() const override { return FramePhase::Navigation; }
     explicit NavMeshSystem(Scene& scene);
     ~NavMeshSystem() override;
 

@@ -42,8 +42,7 @@ RaycastHit MakeHit(Collider& c, const Vec3& point, const Vec3& normal, float dis
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
   public:
-    RayCallback(const Filter& f, const Vec3& origin, const Vec3& to, bool all)
-        : filter_(f), origin_(origin), to_(to), all_(all) {}
+    RayCallback(const Filter& f, const Vec3& origin, bool all) : filter_(f), origin_(origin), all_(all) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.ObjectMayHit(proxy); }
 
@@ -72,7 +71,7 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
 
   private:
     Filter filter_;
-    Vec3 origin_, to_;
+    Vec3 origin_;
     bool all_;
 };
 
@@ -143,7 +142,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     if (dir == Vec3{} || reach <= 0) return false;
     SyncTransforms();
     const Vec3 to = origin + dir * reach;
-    RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, to, false);
+    RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, false);
     bullet().rayTest(ToBt(origin), ToBt(to), cb);
     if (cb.hits.empty()) return false;
     const auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
@@ -167,7 +166,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     if (dir == Vec3{} || reach <= 0) return out;
     SyncTransforms();
     const Vec3 to = origin + dir * reach;
-    RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, to, true);
+    RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, true);
     bullet().rayTest(ToBt(origin), ToBt(to), cb);
     std::sort(cb.hits.begin(), cb.hits.end(),
               [](const auto& a, const auto& b) { return a.fraction < b.fraction; });

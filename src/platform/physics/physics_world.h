@@ -43,6 +43,7 @@ class ContactTracker;
 
 class PhysicsWorld final : public SceneSystem, private TransformObserver {
   public:
+    FramePhase phase() const override { return FramePhase::Physics; }
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     explicit PhysicsWorld(Scene& scene);

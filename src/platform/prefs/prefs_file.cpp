@@ -141,17 +141,19 @@ Opened Open(const std::filesystem::path& path) {
 }
 
 bool IsDamage(const sqlite::Error& error) {
+    // Only what the file says about itself. An I/O error is the situation (a full disk refuses
+    // the WAL's shared-memory file with SQLITE_IOERR): moving a sound file aside for it would
+    // throw the player's progress away.
     switch (error.Code() & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_FULL:
-        case SQLITE_PERM:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_RANGE:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
             return true;
+        default:
+            return false;
     }
 }
 

@@ -27,7 +27,7 @@ struct Opened {
 Opened Open(const std::filesystem::path& path);
 
 /// True when a failure from Open() means the file itself is bad, as opposed to the
-/// situation (locked by another process, read-only, out of memory or space).
+/// situation (locked by another process, read-only, out of memory or space, I/O errors).
 bool IsDamage(const sqlite::Error& error);
 
 /// Renames `path` and its -wal/-shm companions to `<path>.corrupt-<UTC timestamp>[-N]`.

@@ -1,11 +1,11 @@
 #include "platform/prefs/settings.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/prefs/xdg_paths.h"
 
@@ -26,33 +26,34 @@ void DeepMerge(nlohmann::json& base, const nlohmann::json& over) {
 
 enum class Missing { Silent, Logged };
 
-// The file's top-level object, or nothing (with a log line) when it cannot be used.
+// The file's top-level object, or nothing (with a log line) when it cannot be used. Nothing
+// escapes: a directory, a device or a file nested absurdly deep is just an unusable file.
 std::optional<nlohmann::json> ReadObject(const std::filesystem::path& path, const char* role,
                                          Missing missing) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        if (missing == Missing::Logged) Log::Warningf("Settings: {} file {} not found", role, path.string());
+    if (IsMissingFile(path)) {
+        if (missing == Missing::Logged)
+            LogLoadError({path.string(), "", "", std::string("settings ") + role + " file not found"},
+                         LogLevel::Warning);
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warningf("Settings: cannot read {} file {}; ignoring it", role, path.string());
+    JsonReadOptions options;
+    options.comments = true;
+    options.maxBytes = std::size_t{1} << 20;
+    auto doc = ReadJsonFile(path, path.string(), options);
+    if (!doc) {
+        LoadError e = doc.errors.front();
+        e.message += std::string("; ignoring the settings ") + role + " file";
+        LogLoadError(e, LogLevel::Warning);
         return std::nullopt;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Warningf("Settings: {} file {} is not valid JSON ({}); ignoring it", role, path.string(),
-                      e.what());
+    if (!doc.value->is_object()) {
+        LogLoadError(
+            {path.string(), "", "",
+             std::string("must hold a JSON object at the top; ignoring the settings ") + role + " file"},
+            LogLevel::Warning);
         return std::nullopt;
     }
-    if (!doc.is_object()) {
-        Log::Warningf("Settings: {} file {} must hold a JSON object at the top; ignoring it", role,
-                      path.string());
-        return std::nullopt;
-    }
-    return doc;
+    return std::move(*doc.value);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_objects.h"
 #include "platform/render/light.h"
+#include "platform/render/material_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
@@ -98,6 +99,8 @@ struct DrawItem {
     Vec3 centre;
     float radius;
     int layer;
+    /// The object's scale, so box mapping can work in metres.
+    Vec3 scale;
 };
 
 }  // namespace
@@ -110,7 +113,7 @@ struct Renderer::Impl {
     bool shadowsOn = true;
     RenderStats stats;
 
-    gl::Program lit, shadow, sky, color, sprite;
+    gl::Program lit, shadow, sky, color, sprite, fxaa;
     gl::VertexArray emptyVao;
     gl::VertexArray dynVao;
     gl::Buffer dynVbo;
@@ -120,6 +123,8 @@ struct Renderer::Impl {
     gl::Texture shadowDepth;
     gl::Framebuffer shadowFbo;
     Target frame;
+    /// The cameras' picture before edge smoothing (full look only).
+    Target sceneTarget;
     std::unordered_map<std::string, Target> renderTextures;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -141,6 +146,7 @@ struct Renderer::Impl {
     void Frame();
     void DrawCamera(Camera& cam, const Gathered& g, const std::vector<DrawItem>& items);
     void DrawOverlay();
+    void SmoothEdges();
     void DrawColorVertices(const std::vector<ColorVertex>& v, GLenum mode, int shape);
     Bitmap Read(GLuint fbo, int x, int y, int w, int h) const;
 };
@@ -158,9 +164,13 @@ bool Renderer::Impl::Init() {
         Log::Error(std::string("Render: ") + name + " shader failed: " + error);
         return false;
     };
-    if (!build(lit, shaders::kLitVertex, shaders::kLitFragment, "lit") ||
+    const bool classic = desc.classicLook;
+    if (!build(lit, classic ? shaders::kLitVertex : shaders::kLookVertex,
+               classic ? shaders::kLitFragment : shaders::kLookFragment, "lit") ||
         !build(shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
-        !build(sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
+        !build(sky, shaders::kSkyVertex, classic ? shaders::kSkyFragment : shaders::kLookSkyFragment,
+               "sky") ||
+        (!classic && !build(fxaa, shaders::kPostVertex, shaders::kFxaaFragment, "edge smoothing")) ||
         !build(color, shaders::kColorVertex, shaders::kColorFragment, "colour") ||
         !build(sprite, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"))
         return false;
@@ -369,7 +379,7 @@ void Renderer::Impl::Frame() {
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         items.push_back({&m->material, m->castShadows, m->receiveShadows, mesh, model,
                          Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale,
-                         m->gameObject().layer()});
+                         m->gameObject().layer(), glm::abs(s)});
     }
     // A bone's body is a unit primitive placed, turned and sized in the bone's own space. The
     // unit capsule and cylinder are 2 tall, hence the halved height.
@@ -403,15 +413,18 @@ void Renderer::Impl::Frame() {
         const float maxScale = std::max({std::fabs(ws.x), std::fabs(ws.y), std::fabs(ws.z)});
         items.push_back({&boneMaterials[i], true, true, mesh, model,
                          Vec3(model * Vec4(mesh->boundsCenter, 1)), mesh->boundsRadius * maxScale,
-                         b.gameObject().layer()});
+                         b.gameObject().layer(), glm::abs(ws)});
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo.get());
+    const bool smooth = !desc.classicLook;
+    if (smooth) EnsureTarget(sceneTarget, frame.width, frame.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, (smooth ? sceneTarget : frame).fbo.get());
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : g.cameras) DrawCamera(*cam, g, items);
+    if (smooth) SmoothEdges();
 
     DrawOverlay();
 
@@ -433,7 +446,7 @@ void Renderer::Impl::Frame() {
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vector<DrawItem>& items) {
-    Target* target = &frame;
+    Target* target = desc.classicLook ? &frame : &sceneTarget;
     const bool toTexture = !cam.targetTexture.empty();
     if (toTexture) {
         target = &renderTextures[cam.targetTexture];
@@ -456,7 +469,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     const RenderLook rs = g.settings ? g.settings->Look() : RenderLook{};
     const Vec3 lightDir =
         g.light ? SafeNormalize(g.light->transform().forward()) : SafeNormalize(Vec3(0.4f, -1, 0.3f));
-    const Vec3 lightColor = g.light ? Vec3(g.light->color) * g.light->intensity : Vec3(0);
+    const Vec3 lightColor = g.light ? Vec3(g.light->color) * Vec3(rs.sunTint) * g.light->intensity : Vec3(0);
+    // The wide glow around the sun, shared by the sky and the fog so that they match.
+    const Vec3 fogSun = lightColor * Vec3(rs.skyHorizon) * 0.35f;
 
     // --- shadow map around this camera's view (screen cameras only) ---
     Mat4 lightViewProj(1);
@@ -557,6 +572,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glUniform3fv(sky.Loc("uBottom"), 1, glm::value_ptr(Vec3(rs.skyBottom)));
         glUniform3fv(sky.Loc("uSunDir"), 1, glm::value_ptr(lightDir));
         glUniform3fv(sky.Loc("uSunColor"), 1, glm::value_ptr(lightColor));
+        glUniform3fv(sky.Loc("uFogSunColor"), 1, glm::value_ptr(fogSun));
+        glUniform1f(sky.Loc("uExposure"), rs.exposure);
         glBindVertexArray(emptyVao.get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
@@ -585,6 +602,10 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glUniform3f(lit.Loc("uFog"), rs.fogStart, rs.fogEnd, rs.fog && !cam.orthographic ? 1.0f : 0.0f);
     glUniform1i(lit.Loc("uTex"), 0);
     glUniform1i(lit.Loc("uShadowMap"), 1);
+    glUniform1i(lit.Loc("uNormalTex"), 2);
+    glUniform3fv(lit.Loc("uFogSunColor"), 1, glm::value_ptr(fogSun));
+    glUniform1f(lit.Loc("uExposure"), rs.exposure);
+    glUniform1f(lit.Loc("uTime"), static_cast<float>(std::fmod(engine.clock().time, 3600.0)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
     glActiveTexture(GL_TEXTURE0);
@@ -612,6 +633,19 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glUniform2fv(lit.Loc("uTiling"), 1, glm::value_ptr(mat.tiling));
         glUniform1f(lit.Loc("uUnlit"), mat.unlit ? 1.0f : 0.0f);
         glUniform1f(lit.Loc("uShadowOn"), castShadows && it.receiveShadows ? 1.0f : 0.0f);
+        if (!desc.classicLook) {
+            const bool box = mat.mapping == MaterialMapping::Box;
+            glUniform3fv(lit.Loc("uObjScale"), 1, glm::value_ptr(it.scale));
+            glUniform1f(lit.Loc("uBoxMap"), box ? 1.0f : 0.0f);
+            glUniform1f(lit.Loc("uHasNormalMap"), box && mat.normalMap ? 1.0f : 0.0f);
+            glUniform1f(lit.Loc("uSpecular"), mat.specular);
+            glUniform1f(lit.Loc("uWater"), mat.water ? 1.0f : 0.0f);
+            if (box && mat.normalMap) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, TextureFor(mat.normalMap.ptr));
+                glActiveTexture(GL_TEXTURE0);
+            }
+        }
         glBindTexture(GL_TEXTURE_2D, TextureFor(mat.texture.ptr));
         glBindVertexArray(gm.vao.get());
         glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
@@ -678,6 +712,26 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+void Renderer::Impl::SmoothEdges() {
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo.get());
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    fxaa.Use();
+    glUniform1i(fxaa.Loc("uFrame"), 0);
+    glUniform2f(fxaa.Loc("uTexel"), 1.0f / static_cast<float>(sceneTarget.width),
+                1.0f / static_cast<float>(sceneTarget.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget.color.get());
+    glBindVertexArray(emptyVao.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
 }
 
 void Renderer::Impl::DrawColorVertices(const std::vector<ColorVertex>& v, GLenum mode, int shape) {

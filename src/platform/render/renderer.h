@@ -26,6 +26,9 @@ struct RendererDesc {
     bool shadows = true;
     /// Use GLSL ES 3.00 headers (GLES contexts).
     bool gles = false;
+    /// The plain look: flat UV texturing, no normal maps, tone curve or edge smoothing (for
+    /// side-by-side cost comparisons and the weakest GL targets).
+    bool classicLook = false;
 };
 
 struct RenderStats {
@@ -39,6 +42,7 @@ struct RenderStats {
 
 class Renderer : public EngineService {
   public:
+    FramePhase phase() const override { return FramePhase::Render; }
     Renderer(Engine& engine, Window& window, RendererDesc desc = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;

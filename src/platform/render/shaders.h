@@ -18,5 +18,11 @@ extern const char* const kColorVertex;
 extern const char* const kColorFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+/// The full look (shaders_look.cpp); the lit and sky shaders above are the plain look.
+extern const char* const kLookVertex;
+extern const char* const kLookFragment;
+extern const char* const kLookSkyFragment;
+extern const char* const kPostVertex;
+extern const char* const kFxaaFragment;
 
 }  // namespace nb::shaders

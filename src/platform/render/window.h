@@ -32,6 +32,7 @@ struct WindowDesc {
 
 class Window : public EngineService, public InputSource {
   public:
+    FramePhase phase() const override { return FramePhase::Window; }
     Window(Engine& engine, WindowDesc desc);
     ~Window() override;
     Window(const Window&) = delete;

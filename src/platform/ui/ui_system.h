@@ -24,6 +24,7 @@ class Graphic;
 
 class UiSystem : public EngineService, public InputListener, public OverlayDrawer {
   public:
+    FramePhase phase() const override { return FramePhase::Ui; }
     explicit UiSystem(Engine& engine);
     /// The engine's UI service, created on first use (with Input, if missing).
     static UiSystem& Of(Engine& engine);

@@ -15,6 +15,7 @@ extern "C" {
 #include <string>
 
 #include "platform/audio/audio_device.h"
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 
 namespace nb {
@@ -99,7 +100,9 @@ struct VideoPlayer::Impl {
     void WarnDecode(int code) {
         if (warnedDecode) return;
         warnedDecode = true;
-        Log::Warningf("video: '{}' has damaged data ({}); playing what decodes", name, ErrorText(code));
+        LogLoadError(
+            {name, "", "", fmt::format("video has damaged data ({}); playing what decodes", ErrorText(code))},
+            LogLevel::Warning);
     }
 };
 
@@ -107,30 +110,32 @@ bool VideoPlayer::Impl::Open(const std::filesystem::path& file) {
     name = file.string();
     AVFormatContext* raw = nullptr;
     if (int e = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); e < 0) {
-        Log::Warningf("video: cannot open '{}': {}", name, ErrorText(e));
+        LogLoadError({name, "", "", "cannot open the video: " + ErrorText(e)}, LogLevel::Warning);
         return false;
     }
     format.reset(raw);
     if (int e = avformat_find_stream_info(format.get(), nullptr); e < 0) {
-        Log::Warningf("video: cannot read '{}': {}", name, ErrorText(e));
+        LogLoadError({name, "", "", "cannot read the video: " + ErrorText(e)}, LogLevel::Warning);
         return false;
     }
     const AVCodec* codec = nullptr;
     videoIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (videoIndex < 0 || !codec) {
-        Log::Warningf("video: '{}' has no playable picture", name);
+        LogLoadError({name, "", "", "video has no playable picture"}, LogLevel::Warning);
         return false;
     }
     AVStream* stream = format->streams[videoIndex];
     video.reset(avcodec_alloc_context3(codec));
     if (!video || avcodec_parameters_to_context(video.get(), stream->codecpar) < 0 ||
         avcodec_open2(video.get(), codec, nullptr) < 0) {
-        Log::Warningf("video: cannot decode the pictures of '{}'", name);
+        LogLoadError({name, "", "", "cannot decode the video's pictures"}, LogLevel::Warning);
         return false;
     }
     if (video->width <= 0 || video->height <= 0 || video->width > kMaxSide || video->height > kMaxSide) {
-        Log::Warningf("video: '{}' is {}x{}, outside 1..{} a side", name, video->width, video->height,
-                      kMaxSide);
+        LogLoadError(
+            {name, "", "",
+             fmt::format("video is {}x{}, outside 1..{} a side", video->width, video->height, kMaxSide)},
+            LogLevel::Warning);
         return false;
     }
     timeBase = av_q2d(stream->time_base);
@@ -140,17 +145,22 @@ bool VideoPlayer::Impl::Open(const std::filesystem::path& file) {
     if (format->duration > 0) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     current.width = video->width;
     current.height = video->height;
+    // A damaged stream can leave the picture format unknown; the scaler asserts on that.
+    if (video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(video->pix_fmt)) {
+        LogLoadError({name, "", "", "the video's picture format cannot be shown"}, LogLevel::Warning);
+        return false;
+    }
     if (!desc.headless) {
         scaler.reset(sws_getContext(video->width, video->height, video->pix_fmt, video->width, video->height,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler) {
-            Log::Warningf("video: cannot convert the pictures of '{}' to RGBA", name);
+            LogLoadError({name, "", "", "cannot convert the video's pictures to RGBA"}, LogLevel::Warning);
             return false;
         }
     }
     packet.reset(av_packet_alloc());
     if (desc.audio && !OpenAudio())
-        Log::Warningf("video: the sound of '{}' cannot be played; it runs silent", name);
+        LogLoadError({name, "", "", "the video's sound cannot be played; it runs silent"}, LogLevel::Warning);
     return packet != nullptr;
 }
 

@@ -58,7 +58,7 @@ inline nb::Asset<nb::AnimatorController> PutController(nb::Engine& engine, const
         nlohmann::json::parse(json), name,
         [&engine](const std::string& p) { return engine.assets().Load<nb::AnimationClip>(p); });
     if (!allowErrors) {
-        for (const auto& e : c->errors) ADD_FAILURE() << e;
+        for (const auto& e : c->errors) ADD_FAILURE() << e.Text();
     }
     return engine.assets().Put<nb::AnimatorController>(name, c);
 }

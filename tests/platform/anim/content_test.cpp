@@ -19,7 +19,7 @@ Asset<AnimatorController> Controller(Engine& engine, const std::string& path) {
     EXPECT_TRUE(c) << path;
     if (c) {
         EXPECT_FALSE(c->isFallback) << path;
-        EXPECT_TRUE(c->errors.empty()) << path << ": " << (c->errors.empty() ? "" : c->errors.front());
+        EXPECT_TRUE(c->errors.empty()) << path << ": " << (c->errors.empty() ? "" : c->errors.front().Text());
     }
     return c;
 }

@@ -57,7 +57,7 @@ TEST_F(Files, broken_controller_items_are_reported_with_file_state_and_field_and
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->isFallback) << "a file with bad items still gives the usable rest";
     const std::string file = (dir / "bad.json").string();
-    auto has = [&](const std::string& text) { return cap.Contains("controller '" + file + "': " + text); };
+    auto has = [&](const std::string& text) { return cap.Contains("load: " + file + ": " + text); };
     EXPECT_TRUE(has("parameter 'Odd': field 'type': unknown type 'vector'"));
     EXPECT_TRUE(
         has("layer 'Base': state 'Idle': transitions[0]: field 'to': no state or machine named 'Nowhere'"));

@@ -32,6 +32,8 @@ TEST(AppArgs, table_of_good_and_bad_command_lines) {
         {{"--scene", "../etc"}, false, "plain scene name"},
         {{"--screenshot", "out.png"}, false, "FILE@FRAME"},
         {{"--screenshot", "out.png@0"}, false, "FILE@FRAME"},
+        {{"--headless", "--profile", "--audio-out", "a.wav"}, true, ""},
+        {{"--audio-out", "a.wav"}, false, "--audio-out needs --headless"},
         {{"--fly"}, false, "unknown argument '--fly'"},
     };
     for (const auto& c : cases) {

@@ -33,14 +33,14 @@ struct SceneFileTest : ::testing::Test {
             try {
                 BuildFromJson(json::parse(text), s, "scenes/S.json");
                 return {};
-            } catch (const LoadError& e) {
+            } catch (const LoadFailure& e) {
                 return e.what();
             }
         });
         Scene staging(engine, "probe", Scene::Kind::Staging);
         try {
             BuildFromJson(json::parse(text), staging, "scenes/S.json");
-        } catch (const LoadError& e) {
+        } catch (const LoadFailure& e) {
             return e.what();
         }
         return {};
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "object 'A', component 'Nope': unknown component type"},
         BrokenCase{"unknown_field",
                    R"({"objects":[{"name":"A","components":[{"type":"Holder","cuont":1}]}]})",
-                   "object 'A', component 'Holder', field 'cuont': unknown field"},
+                   "object 'A', component 'Holder': field 'cuont': unknown field"},
         BrokenCase{
             "wrong_kind",
             R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Holder","speed":"fast"}]}]}]})",
-            "object 'A/B', component 'Holder', field 'speed': expected a number"},
+            "object 'A/B', component 'Holder': field 'speed': expected a number"},
         BrokenCase{"bad_ref",
                    R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"A/Missing"}]}]})",
                    "field 'target': no object at path 'A/Missing'"},
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SceneFileTest, invalid_json_and_refused_paths) {
-    EXPECT_THROW(ReadJsonAsset(engine, "../etc/passwd"), LoadError);
-    EXPECT_THROW(ReadJsonAsset(engine, "/etc/passwd"), LoadError);
-    EXPECT_THROW(ReadJsonAsset(engine, "scenes/does-not-exist.json"), LoadError);
+    EXPECT_THROW(ReadJsonAsset(engine, "../etc/passwd"), LoadFailure);
+    EXPECT_THROW(ReadJsonAsset(engine, "/etc/passwd"), LoadFailure);
+    EXPECT_THROW(ReadJsonAsset(engine, "scenes/does-not-exist.json"), LoadFailure);
 }
 
 TEST_F(SceneFileTest, methods_are_callable_by_name_and_routines_start) {

@@ -78,7 +78,7 @@ TEST(AudioClip, missing_or_broken_files_give_a_silent_clip_and_a_log_line) {
         ASSERT_NE(clip, nullptr);
         EXPECT_TRUE(clip->empty());
         EXPECT_EQ(clip->length(), 0.0f);
-        EXPECT_EQ(log.Count("audio:"), 1);
+        EXPECT_EQ(log.Count("load: " + file.string() + ": "), 1);
         EXPECT_TRUE(log.Contains(file.string()));
     }
 }

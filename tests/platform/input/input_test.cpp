@@ -105,7 +105,7 @@ TEST(InputScriptFile, broken_scripts_name_their_fault) {
     const std::pair<const char*, const char*> cases[] = {
         {"[1,2]", "not a JSON object"},
         {R"({"frames": 3})", "no \"frames\""},
-        {R"({"frames": [{"frame": -1, "events": []}]})", "non-negative"},
+        {R"({"frames": [{"frame": -1, "events": []}]})", "\"frame\" number in 0.."},
         {R"({"frames": [{"frame": 2, "events": [{"type": "warp"}]}]})", "frame 2: unknown event type"},
         {R"({"frames": [{"frame": 0, "events": [{"type": "keyDown", "key": "hyper"}]}]})", "unknown key"},
         {R"({"screen": [1], "frames": []})", "screen"},
@@ -117,7 +117,7 @@ TEST(InputScriptFile, broken_scripts_name_their_fault) {
     }
     LogCapture cap;
     EXPECT_FALSE(InputScript::Load("/nonexistent/replay.json"));
-    EXPECT_TRUE(cap.Contains("cannot open replay"));
+    EXPECT_TRUE(cap.Contains("load: /nonexistent/replay.json: no such file"));
 }
 
 // A tiny game: the object walks with the stick axes, jumps on "Jump", and spends random

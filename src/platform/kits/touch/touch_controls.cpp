@@ -1,12 +1,12 @@
 #include "platform/kits/touch/touch_controls.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/core.h"
+#include "platform/core/json_file.h"
 #include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_stick.h"
 #include "platform/ui/ui_system.h"
@@ -99,9 +99,25 @@ std::optional<ControlBindings> ControlBindings::FromJson(const nlohmann::json& j
         }
     }
     if (auto it = j.find("look"); it != j.end() && it->is_object()) {
-        b.mouseSensitivity = it->value("mouseSensitivity", b.mouseSensitivity);
-        b.padSensitivity = it->value("padSensitivity", b.padSensitivity);
-        b.mouseLook = it->value("mouseLook", b.mouseLook);
+        // Checked reads: a wrong type or a number past float range is an error, not a throw.
+        for (auto [key, out] : {std::pair{"mouseSensitivity", &b.mouseSensitivity},
+                                std::pair{"padSensitivity", &b.padSensitivity}}) {
+            auto v = it->find(key);
+            if (v == it->end()) continue;
+            const double d = v->is_number() ? v->get<double>() : std::nan("");
+            if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+                error = std::string("\"") + key + "\" must be a number";
+                return std::nullopt;
+            }
+            *out = static_cast<float>(d);
+        }
+        if (auto v = it->find("mouseLook"); v != it->end()) {
+            if (!v->is_string()) {
+                error = "\"mouseLook\" must be always, cursorHidden or rightButton";
+                return std::nullopt;
+            }
+            b.mouseLook = v->get<std::string>();
+        }
         if (b.mouseLook != "always" && b.mouseLook != "cursorHidden" && b.mouseLook != "rightButton") {
             error = "\"mouseLook\" must be always, cursorHidden or rightButton";
             return std::nullopt;
@@ -123,15 +139,20 @@ TouchControls& TouchControls::Of(Engine& engine) {
 }
 
 bool TouchControls::LoadBindings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    std::string error = !in ? "cannot open it" : j.is_discarded() ? "not valid JSON" : "";
+    auto doc = ReadJsonFile(file);
     std::optional<ControlBindings> b;
-    if (error.empty()) b = ControlBindings::FromJson(j, error);
+    std::string error;
+    if (doc) {
+        try {
+            b = ControlBindings::FromJson(*doc.value, error);
+        } catch (const nlohmann::json::exception& e) {
+            error = std::string("a value of the wrong type (") + e.what() + ")";
+        }
+    }
     if (!b) {
-        Log::Error("Touch controls: " + file.string() + ": " + error + "; keeping the default bindings");
+        LoadError e = doc ? LoadError{file.string(), "", "", error} : doc.errors.front();
+        e.message += "; keeping the default bindings";
+        LogLoadError(e);
         return false;
     }
     bindings_ = std::move(*b);

@@ -57,6 +57,7 @@ struct ControlBindings {
 
 class TouchControls : public EngineService, public InputListener {
   public:
+    FramePhase phase() const override { return FramePhase::Touch; }
     explicit TouchControls(Engine& engine);
     /// The kit of this engine, created on first use (bindings from <assets>/controls.json).
     static TouchControls& Of(Engine& engine);

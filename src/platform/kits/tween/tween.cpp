@@ -23,7 +23,10 @@ std::optional<float> AsFloat(const Value& v) {
 
 Parsed Parse(const GameObject& target, const Params& params) {
     Parsed p;
-    for (const auto& [key, v] : params) {
+    for (const auto& param : params) {
+        // Plain references, not structured bindings: clang 14 cannot capture those in a lambda.
+        const auto& key = param.first;
+        const auto& v = param.second;
         auto number = [&](std::optional<float>& out) {
             out = AsFloat(v);
             if (!out) Log::Warning(fmt::format("Tween on {}: '{}' needs a number", target.Path(), key));
