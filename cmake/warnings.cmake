@@ -4,6 +4,10 @@ target_compile_options(nb_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wconversion -Wsign-conversion -Wdouble-promotion
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # PCH files without a build timestamp, so ccache can reuse what compiled against them.
+  target_compile_options(nb_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 if(NB_WERROR)
   # A precompiled header a target cannot use makes a slower build, not a broken one.
   target_compile_options(nb_options INTERFACE -Werror -Wno-error=invalid-pch)

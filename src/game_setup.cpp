@@ -1,12 +1,17 @@
 #include "game_setup.h"
 
+#include <fmt/format.h>
+
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
+#include "frontend/placeholder_menu.h"
+#include "level/level_progress.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
 #include "platform/assets/instantiate.h"
 #include "platform/assets/prefab_library.h"
+#include "platform/core/log.h"
 #include "player/hero_ctrl.h"
 
 void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
@@ -16,6 +21,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     RegisterPlayerTypes(engine.types());
     RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
+    RegisterFrontendTypes(engine.types());
     // The one sound manager exists from start-up on, whatever scene comes first; the copies
     // that scenes carry for running alone destroy themselves.
     if (!SoundManager::soundInitializer) {
@@ -27,9 +33,34 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     }
 }
 
+std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& context) {
+    if (options.level < 0 && options.dungeon < 0) return {};
+    // A direct start skips the menu, which is where the saved progress is read.
+    GameConstants::isGamePlayVisited = true;
+    level_progress::LoadProgress(context.prefs());
+    if (options.dungeon >= 0) {
+        int k = options.dungeon;
+        if (k > 2) {
+            nb::Log::Warning(
+                fmt::format("--dungeon {}: there are challenges 0 to 2; playing challenge 0", k));
+            k = 0;
+        }
+        GameConstants::isDungeonModeActivated = true;
+        GameConstants::currentDungeonLevel = k;
+        GameConstants::currentLevel = 0;
+    } else {
+        // A level without a template is reported by the level loader, which falls back to level 0.
+        GameConstants::isDungeonModeActivated = false;
+        GameConstants::currentLevel = options.level;
+    }
+    GameConstants::currentScene = GameConstants::GAMEPLAY_SCREEN;
+    return GameConstants::GAMEPLAY_SCREEN;
+}
+
 nb::GameHooks GameHooksForNightblade() {
     nb::GameHooks hooks;
     hooks.setUp = SetUpGame;
     hooks.startScene = "TrainingYard";
+    hooks.chooseStartScene = DirectStartScene;
     return hooks;
 }

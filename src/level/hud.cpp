@@ -42,6 +42,7 @@ void HUD::Describe(nb::TypeBuilder<HUD>& t) {
         .Field("isWarnningDisplayed", &HUD::isWarnningDisplayed)
         .Method("weaponSelected", &HUD::weaponSelected)
         .Method("HideControls", &HUD::HideControls);
+    DescribeFlow(t);
 }
 
 void HUD::SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,
@@ -112,10 +113,4 @@ nb::TouchPad* HUD::cameraPad() const {
 }
 nb::MiniMap* HUD::miniMap() const {
     return mMap.Get();
-}
-
-void HUD::showWarnningForUser(const std::string& message) {
-    if (isWarnningDisplayed) return;
-    isWarnningDisplayed = true;
-    if (nb::Text* label = cutSceneTxt.Get()) label->text = message;
 }

@@ -18,9 +18,11 @@
 #include "player/hero_hud.h"
 
 class HeroCtrl;
+class SoundManager;
 
 namespace nb {
 class Button;
+class Prefs;
 class MiniMap;
 class Slider;
 class Text;
@@ -97,13 +99,92 @@ class HUD : public nb::Component, public HeroHud {
     void weaponSelected() override;
     /// Hides the weapon selection and action buttons (weaponSelected shows them again).
     void HideControls() override;
-    /// Puts the first warning of the level into the message layer; later ones are ignored.
+    /// Types the first warning of the level into the message layer (hud_widgets.cpp); later
+    /// ones are ignored.
     void showWarnningForUser(const std::string& message) override;
     void setClimbBtnVisible(bool visible) override { isClimbBtnVisible = visible; }
+
+    // ---- Level flow: start, per-frame polling, dialogs, leaving (hud_flow.cpp) -------------------
+    /// False where the HUD serves a scene without a level (the training yard, widget tests):
+    /// the state polling and the back key then stay idle. The game-play scene sets it.
+    bool runLevelFlow = true;
+
+    void Start() override;
+    /// The back key (once per press).
+    void Update() override;
+    /// After all per-frame work: widget refresh, then the game-state polling.
+    void LateUpdate() override;
+
+    void PauseLevel();
+    void ResumeLevel();
+    /// Hides the dialog layer's children 0 to 7 (the challenge offer is not among them).
+    void HideAllDialogs();
+    void LevelObjective();
+    void HideLevelObjective();
+    void RestartLevel();
+    void NextLevel();
+    void LevelSelection();
+    void Home();
+    void AcceptChallenge();
+    void RejectChallenge();
+    void ShowRateUs();
+    void HideRateUs();
+    void RateUs();
+    /// Ends the level's camera cut scene through the cut-scene camera's own component.
+    void SkikCutScene();
+    /// What the back key does in the current game state.
+    void Back();
+    /// The process-wide sound manager, or nullptr before one exists.
+    SoundManager* getSoundManager();
+
+    /// Story level after which the completion dialog offers dungeon challenge `k` (1, 4, 7).
+    static int ChallengeStoryLevel(int dungeon);
+    /// The dungeon challenge offered after story level `level`, or -1.
+    static int ChallengeAfterLevel(int level);
+
+    // ---- Player status widgets (hud_widgets.cpp) -------------------------------------------------
+    /// Health bar size and counter boxes for the player as he starts the level.
+    void setPlayerStatus();
+    /// For scenes that do not assign mPlayerConroller: takes the controller on `pPlayer`.
+    void setPlayerController(nb::GameObject* pPlayer);
+    void showWeaponSwitchButton();
+    void HideWeaponSwitchButton();
+    void showHealPackButton();
+    /// Calms the health-pack button after 3 s: its attention animation off, scale back to 1.
+    nb::Routine ResetButtonAnimation(nb::Ref<nb::Button> pBtn);
+    void UseHealthPack();
+    nb::Routine StartTextAnimation(std::string str);
+    /// Toggles the map-view state and the map-view button's picture.
+    void changeMapCameraStatus();
+    nb::Routine HideMap(float delay);
+    nb::Routine HideMapCamFromHUD();
 
     static void Describe(nb::TypeBuilder<HUD>& t);
 
   private:
+    // Level flow helpers (hud_flow.cpp).
+    static void DescribeFlow(nb::TypeBuilder<HUD>& t);
+    nb::GameObject* Layer(int index) const;
+    nb::GameObject* Dialog(int index) const;
+    bool IsDialogActive(int index) const;
+    void ShowDialog(int index, bool shown);
+    void LevelFailed();
+    void LevelComplete();
+    nb::Routine showLevelEndDelay();
+    /// Freezes or releases the hero's body; releasing gives back the flag it had when frozen.
+    void FreezePlayerBody();
+    void ReleasePlayerBody();
+    void LeaveThroughLoading();
+    void Announce();
+    nb::Prefs* Preferences();
+    bool bodyFrozen_ = false;
+    bool bodyWasKinematic_ = false;
+    /// A leaving operation has asked for the loading scene; later ones are ignored.
+    bool leaving_ = false;
+
+    // Widget helpers (hud_widgets.cpp).
+    void RefreshWidgets();
+
     /// Sets a button's picture; an unassigned button, a picture index past the end of its
     /// array or a button without an image is skipped.
     static void SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,

@@ -201,7 +201,8 @@ void HeroCtrl::EdgeClimb() {
             const bool right = h > 0;
             nb::RaycastHit hit;
             if (nb::PhysicsWorld::Of(scene()).SphereCast(probe, 0.2f, right ? hero->right() : -hero->right(),
-                                                         hit, 0.4f, climbLayers)) {
+                                                         hit, 0.4f, climbLayers) &&
+                HasSize(hit.gameObject->transform(), hit.collider)) {
                 nextPoint = hit.point;
                 curT = &hit.gameObject->transform();
                 SetBool(right ? "CornerR" : "CornerL", true);

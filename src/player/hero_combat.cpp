@@ -3,6 +3,7 @@
 // one), and the melee contact rule that hands a touch to the touching weapon.
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/trail_renderer.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_hud.h"
 #include "player/player_weapon.h"
@@ -31,6 +32,7 @@ void HeroCtrl::_Combat() {
         }
         // The blade hurts only while drawn.
         SetSwordColliderEnabled(false);
+        SetSwordTrail(false);
         baseState = BaseState::Base;
         StartRoutine(showNextWeapon(kReselectDelay));
     }
@@ -39,6 +41,9 @@ void HeroCtrl::_Combat() {
 
     st = a->GetCurrentAnimatorStateInfo(0);
     const float dt = Time().deltaTime;
+    // The blade leaves its ribbon only while it swings.
+    SetSwordTrail(baseState == BaseState::Combat && weaponState == WeaponState::Sword &&
+                  (st.IsTag("Attack1") || st.IsTag("Attack2")));
 
     if (grounded) {
         if (doJumpDown && !st.IsTag("Jump") && !st.IsTag("Land")) {
@@ -98,6 +103,12 @@ void HeroCtrl::_Combat() {
     }
     ClearEvasion();
     if (st.IsTag("WallRun") && grounded) ClearWallRuns();
+}
+
+void HeroCtrl::SetSwordTrail(bool on) {
+    nb::GameObject* sword = weapons.sword_Hand.Get();
+    if (nb::TrailRenderer* trail = sword ? sword->GetComponentInChildren<nb::TrailRenderer>(true) : nullptr)
+        trail->emitting = on;
 }
 
 nb::Routine HeroCtrl::showNextWeapon(float delay) {

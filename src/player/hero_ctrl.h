@@ -345,18 +345,6 @@ class HeroCtrl : public nb::Component {
     /// Grants the priest's protective shield.
     void showShieldOnPlayer();
 
-    // ---- Damage, shield and revival (hero_damage.cpp) ------------------------------------------
-    /// The death that follows the last hit: sound, a still body, one of two death animations.
-    void Died();
-    /// The hit recovery: isGotHit stays true for delayGotHit, then the attack bools clear.
-    nb::Routine DeActiveActions();
-    /// The shield's course: the bubble shows after 2 s and everything ends after Shield_Time.
-    nb::Routine showShieldEffectOnPlayer();
-    /// Brings a dead hero back at startingPosition (health is not refilled here).
-    void ResetPlayerAllStates();
-    /// The revival's tail: "isRealive" clears after 3 s.
-    nb::Routine offAliveStatus();
-
     // ---- Climbing steps (hero_climb.cpp) ----------------------------------------------------
     /// Moves from the search position onto the climbable object (sub-states Climb and Area).
     void ClimbTo();
@@ -397,6 +385,18 @@ class HeroCtrl : public nb::Component {
     void OnTriggerEnter(nb::Collider& other) override;
     void OnTriggerExit(nb::Collider& other) override;
 
+    // ---- Damage, shield and revival (hero_damage.cpp) ------------------------------------------
+    /// The death that follows the last hit: sound, a still body, one of two death animations.
+    void Died();
+    /// The hit recovery: isGotHit stays true for delayGotHit, then the attack bools clear.
+    nb::Routine DeActiveActions();
+    /// The shield's course: the bubble shows after 2 s and everything ends after Shield_Time.
+    nb::Routine showShieldEffectOnPlayer();
+    /// Brings a dead hero back at startingPosition (health is not refilled here).
+    void ResetPlayerAllStates();
+    /// The revival's tail: "isRealive" clears after 3 s.
+    nb::Routine offAliveStatus();
+
     static void Describe(nb::TypeBuilder<HeroCtrl>& t);
 
   private:
@@ -426,6 +426,8 @@ class HeroCtrl : public nb::Component {
     /// The sword cover (scabbard): the parent object of sword_Holster.
     nb::GameObject* SwordCover() const;
     void SetSwordColliderEnabled(bool enabled);
+    /// Starts or stops the sword's trail ribbon (if the sword has one).
+    void SetSwordTrail(bool on);
     void PlaySound(int id);
     /// The weapon-select step of the base mode: the next weapon, drawn.
     void DrawNextWeapon();

@@ -118,6 +118,7 @@ nb::Routine HeroCtrl::JustHolster() {
     const WeaponKind& kind = KindOf(weaponState);
     if (!kind.hand) co_return;
     SetSwordColliderEnabled(false);
+    SetSwordTrail(false);
     co_await DrawHolster(kind.holsterTime, RendererOf(weapons.*kind.holster), RendererOf(weapons.*kind.hand));
     SetBool(kind.animatorBool, false);
 }

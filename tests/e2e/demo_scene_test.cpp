@@ -26,7 +26,7 @@ TEST(DemoScene, loads_runs_and_renders_a_lit_frame) {
     const auto prefs = TempFile("prefs.db");
     auto engine = CreateEngine(o, GameHooksForNightblade(), prefs);
     nb::test::PinSoftwareGlDriver();
-    Renderer* renderer = CreateHeadlessGraphics(*engine, 320, 180);
+    Renderer* renderer = CreateHeadlessGraphics(*engine, 320, 180, {.drawOnlyCaptures = true});
     ASSERT_NE(renderer, nullptr) << "offscreen GL context";
     ASSERT_TRUE(engine->LoadSceneNow("Demo"));
     const auto shot = TempFile("demo.png");

@@ -38,7 +38,7 @@ class YardShots : public ::testing::Test {
         o.headless = true;
         engine = CreateEngine(o, GameHooksForNightblade(), prefs);
         test::PinSoftwareGlDriver();
-        renderer = CreateHeadlessGraphics(*engine, 640, 360);
+        renderer = CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
         ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();

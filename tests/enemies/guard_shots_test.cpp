@@ -39,7 +39,7 @@ class GuardShots : public ::testing::Test {
         o.headless = true;
         engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
         nb::test::PinSoftwareGlDriver();
-        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360);
+        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
         ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();

@@ -2,6 +2,7 @@
 // keyboard key that has no touch button), at a fixed 1/60 s step. Each scenario places the
 // hero, plays a few seconds of stick and button input and checks where he ends and in which
 // state.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -22,12 +23,15 @@
 #include "platform/input/input.h"
 #include "platform/kits/minimap/mini_map.h"
 #include "platform/kits/touch/touch_button.h"
+#include "platform/kits/touch/touch_pad.h"
 #include "platform/kits/touch/touch_stick.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
 #include "player/hero_camera.h"
+#include "player/hero_controls.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -164,6 +168,7 @@ class TrainingYard : public ::testing::Test {
             ++frame_;
             time += kDt;
             if (hero->a) rootMotion += hero->a->deltaPosition();
+            NoteHeard();
             if (each) each();
         }
         if (down) {
@@ -178,6 +183,33 @@ class TrainingYard : public ::testing::Test {
         const int finger = nextFinger_++;
         nb::Input::Of(*engine).Feed(nb::InputEvent::Touch(T::TouchDown, finger, CentreOf(Button(name))));
         releaseAt_[finger] = frame_ + 2;
+    }
+
+    /// Clips the effects channel started, in order (what the player hears).
+    std::vector<std::string> heard;
+    void NoteHeard() {
+        SoundManager* sm = SoundManager::soundInitializer;
+        nb::AudioSource* fx = sm ? sm->SoundAudioSource.Get() : nullptr;
+        if (!fx || !fx->isPlaying() || !fx->clip) return;
+        if (heard.empty() || heard.back() != fx->clip.path || fx->time() < lastFxTime_)
+            heard.push_back(fx->clip.path);
+        lastFxTime_ = fx->time();
+    }
+    float lastFxTime_ = 0;
+    /// True if the effects channel played the clip of `field` since `from` (an index into heard).
+    bool Heard(SoundManager::Clip SoundManager::*field, std::size_t from = 0) const {
+        const std::string& want = (SoundManager::Instance().*field).path;
+        return std::find(heard.begin() + static_cast<std::ptrdiff_t>(from), heard.end(), want) != heard.end();
+    }
+
+    /// Hands the hero a scripted control track and plays it for `seconds`.
+    void Script(std::vector<ScriptedControls::Span> spans, float seconds,
+                const std::function<void()>& each = {}) {
+        hero->SetControlSource(std::make_unique<ScriptedControls>(std::move(spans)));
+        Play({}, seconds, each);
+    }
+    static ScriptedControls::Span TapAt(float at, std::string_view control) {
+        return {.from = at, .to = at + 2 * kDt, .hold = {control}};
     }
 
     Vec3 Position() const { return hero->transform().position(); }
@@ -355,7 +387,7 @@ TEST_F(TrainingYard, jump_gives_upward_speed_and_lands_with_can_land) {
         wasAirborne |= !hero->grounded;
     });
     EXPECT_TRUE(wasAirborne);
-    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 10);
+    EXPECT_TRUE(Heard(&SoundManager::jumpSound));
     EXPECT_GT(peak, 0.6f);
     EXPECT_LT(peak, 1.0f);
     EXPECT_TRUE(hero->grounded);
@@ -549,16 +581,208 @@ TEST_F(TrainingYard, game_states_other_than_play_freeze_the_hero_and_mute_the_fo
 
 // ---- evasion -------------------------------------------------------------------------------------
 
-TEST_F(TrainingYard, evasion_watcher_runs_every_frame_and_never_evades_without_a_request) {
-    bool evaded = false, watchLeftOpen = false;
-    Play({.stick = {{0.2f, 0.8f, {0, 1}}, {0.9f, 1.2f, {0, 1}}}}, 1.5f, [&] {
-        for (const char* b : {"Evade_F", "Evade_B", "Evade_L", "Evade_R"}) evaded |= Param(b);
-        watchLeftOpen |=
-            hero->isDoubleTap || hero->is2Fwd || hero->is2Back || hero->is2Left || hero->is2Right;
+TEST_F(TrainingYard, a_double_tap_of_a_direction_evades_that_way_and_anything_else_does_not) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedControls::Span> track;
+        const char* evadeBool;  // null: no evasion
+        const char* state;
+    };
+    const Case cases[] = {
+        {"forward twice", {TapAt(0.1f, "EvadeForward"), TapAt(0.3f, "EvadeForward")}, "Evade_F", "Evade.F"},
+        {"back twice", {TapAt(0.1f, "EvadeBack"), TapAt(0.3f, "EvadeBack")}, "Evade_B", "Evade.B"},
+        {"left twice", {TapAt(0.1f, "EvadeLeft"), TapAt(0.3f, "EvadeLeft")}, "Evade_L", "Evade.L"},
+        {"right twice", {TapAt(0.1f, "EvadeRight"), TapAt(0.3f, "EvadeRight")}, "Evade_R", "Evade.R"},
+        {"one tap", {TapAt(0.1f, "EvadeForward")}, nullptr, nullptr},
+        {"second tap too late", {TapAt(0.1f, "EvadeForward"), TapAt(0.9f, "EvadeForward")}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Play({}, 0.2f);
+        bool raised = false, played = false, anyOther = false;
+        Script(c.track, 1.6f, [&] {
+            for (const char* b : {"Evade_F", "Evade_B", "Evade_L", "Evade_R"}) {
+                if (c.evadeBool && std::string(b) == c.evadeBool) {
+                    raised |= Param(b);
+                } else {
+                    anyOther |= Param(b);
+                }
+            }
+            if (c.state) played |= hero->st.IsName(c.state);
+        });
+        EXPECT_FALSE(anyOther);
+        if (c.evadeBool) {
+            EXPECT_TRUE(raised);
+            EXPECT_TRUE(played) << "the evasion is seen";
+            EXPECT_FALSE(Param(c.evadeBool)) << "cleared once it played";
+        } else {
+            EXPECT_FALSE(hero->st.IsTag("Evade"));
+        }
+    }
+}
+
+TEST_F(TrainingYard, a_punch_held_past_seventy_percent_chains_the_second_and_a_tap_does_not) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedControls::Span> track;
+        bool second;
+    };
+    const Case cases[] = {
+        {"held", {{.from = 0, .to = 1.0f, .hold = {"Punch"}}}, true},
+        {"tapped", {TapAt(0, "Punch")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Play({}, 0.2f);
+        bool first = false, second = false;
+        Script(c.track, 1.8f, [&] {
+            first |= hero->st.IsName("PunchCombo.Punch1");
+            second |= hero->st.IsName("PunchCombo.Punch2");
+        });
+        EXPECT_TRUE(first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_FALSE(Param("Attack1"));
+    }
+}
+
+TEST_F(TrainingYard, a_jump_is_refused_while_jumping_and_while_landing) {
+    Play({}, 0.3f);
+    // The height of one jump, for comparison.
+    float single = 0;
+    Play({.taps = {{0.05f, "Jump"}}}, 1.6f, [&] { single = std::max(single, Position().y); });
+    ASSERT_GT(single, 0.5f);
+    struct Case {
+        const char* name;
+        const char* tag;  // the second press comes on the first frame of this state tag
+    };
+    for (const Case& c : {Case{"while jumping", "Jump"}, Case{"while landing", "Land"}}) {
+        SCOPED_TRACE(c.name);
+        Play({}, 0.6f);
+        float peak = 0, peakAfter = 0;
+        bool pressed = false, airborne = false;
+        Play({.taps = {{0.05f, "Jump"}}}, 2.0f, [&] {
+            airborne |= !hero->grounded;
+            const bool inTag = hero->st.IsTag(c.tag) && (std::string(c.tag) == "Jump" || airborne);
+            if (!pressed && inTag && hero->grounded) {
+                Press("Jump");
+                pressed = true;
+            }
+            peak = std::max(peak, Position().y);
+            if (pressed && std::string(c.tag) == "Land") peakAfter = std::max(peakAfter, Position().y);
+        });
+        ASSERT_TRUE(pressed);
+        EXPECT_NEAR(peak, single, 0.05f) << "no second push";
+        if (std::string(c.tag) == "Land") {
+            EXPECT_LT(peakAfter, 0.1f) << "no new jump from the landing";
+        }
+    }
+}
+
+TEST_F(TrainingYard, the_navigation_agent_rests_during_a_jump_and_wakes_after_the_jump_delay) {
+    nb::NavAgent* agent = hero->GetComponent<nb::NavAgent>();
+    ASSERT_NE(agent, nullptr);
+    Play({}, 0.2f);
+    EXPECT_TRUE(agent->IsEnabled());
+    float offAt = -1, onAgainAt = -1;
+    const float start = time;
+    Play({.taps = {{0.0f, "Jump"}}}, 2.0f, [&] {
+        if (offAt < 0 && !agent->IsEnabled()) offAt = time - start;
+        if (offAt >= 0 && onAgainAt < 0 && agent->IsEnabled()) onAgainAt = time - start;
     });
-    EXPECT_FALSE(evaded);
-    EXPECT_FALSE(watchLeftOpen);
-    EXPECT_TRUE(hero->canEvade);
+    ASSERT_GE(offAt, 0);
+    EXPECT_LT(offAt, 0.1f);
+    EXPECT_NEAR(onAgainAt - offAt, hero->jumpDelay.seconds, 2 * kDt);
+}
+
+TEST_F(TrainingYard, wall_checks_see_low_and_high_walls_only_when_running_at_them) {
+    struct Case {
+        const char* name;
+        Vec3 start;  // facing +z
+        Vec2 stick;
+        bool low, high;
+    };
+    const Case cases[] = {
+        {"the low wall", {4.5f, 0, 11.3f}, {0, 1}, true, false},
+        {"the high wall", {4.5f, 0, 17.3f}, {0, 1}, false, true},
+        {"open ground", {0, 0, 20}, {0, 1}, false, false},
+        {"the low wall at a walk", {4.5f, 0, 11.3f}, {0, 0.4f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(c.start);
+        Play({}, 0.3f);
+        bool low = false, high = false;
+        Play({.stick = {{0, 1.0f, c.stick}}}, 1.0f, [&] {
+            low |= Param("WallLow");
+            high |= Param("WallHigh");
+        });
+        EXPECT_EQ(low, c.low);
+        EXPECT_EQ(high, c.high);
+    }
+}
+
+TEST_F(TrainingYard, a_jump_at_a_wall_ahead_runs_up_it) {
+    // The run wall's face is at x -7.35; the camera swings round so the stick runs at it.
+    Place({-5.6f, 0, 10}, -90);
+    Play({}, 0.3f);
+    bool up = false, sideways = false;
+    float peak = 0;
+    Script({{.from = 0, .to = kDt, .look = {-45, 0}},
+            {.from = kDt, .to = 1.5f, .move = {0, 1}},
+            TapAt(0.3f, "Jump")},
+           1.5f, [&] {
+               // Which run the wall starts (pressed against it the side rays may join in later).
+               if (!up && !sideways) {
+                   up = Param("WallRunUp");
+                   sideways = Param("WallRunL") || Param("WallRunR");
+               }
+               peak = std::max(peak, Position().y);
+           });
+    EXPECT_TRUE(up);
+    EXPECT_FALSE(sideways);
+    EXPECT_GT(Position().x, -7.35f - 0.01f) << "never through the wall";
+    EXPECT_GT(peak, 0.8f);
+}
+
+TEST_F(TrainingYard, without_a_sound_manager_the_hero_still_moves) {
+    Play({}, 0.2f);
+    ASSERT_NE(SoundManager::soundInitializer, nullptr) << "the game makes one at start-up";
+    engine->Destroy(&SoundManager::soundInitializer->gameObject());
+    Play({}, kDt);
+    ASSERT_EQ(SoundManager::soundInitializer, nullptr);
+    const Vec3 from = Position();
+    nb::LogCapture log;
+    Play({.stick = {{0, 1.0f, {0, 1}}}, .taps = {{0.3f, "Jump"}, {0.8f, "Punch"}}}, 1.2f);
+    EXPECT_GT(Horizontal(Position() - from), 1.5f);
+    EXPECT_FALSE(log.Contains("abandoned"));
+}
+
+// Two fingers at once, as on a phone: the left thumb on the stick, the right one dragging the
+// camera pad up. The hero walks and the camera pitches.
+TEST_F(TrainingYard, stick_and_camera_pad_together_walk_the_hero_and_pitch_the_camera) {
+    HeroCamera& rig = *hero->GetComponent<HeroCamera>();
+    Play({}, 0.3f);
+    nb::Input& input = nb::Input::Of(*engine);
+    const auto corners = hud->touchPad->GetComponent<nb::RectTransform>()->ScreenCorners();
+    Vec2 padAt = (corners[0] + corners[2]) * 0.5f + Vec2(0, -120);
+    constexpr int kPadFinger = 2;
+    const float pitchBefore = rig.yAngl;
+    const Vec3 from = Position();
+    bool fingerDown = false;
+    Play({.stick = {{0, 1.5f, {0, 1}}}}, 1.5f, [&] {
+        if (!fingerDown) {
+            input.Feed(nb::InputEvent::Touch(T::TouchDown, kPadFinger, padAt));
+            fingerDown = true;
+        } else if (time < 1.0f) {
+            padAt += Vec2(0, 4);
+            input.Feed(nb::InputEvent::Touch(T::TouchMove, kPadFinger, padAt));
+        }
+    });
+    input.Feed(nb::InputEvent::Touch(T::TouchUp, kPadFinger, padAt));
+    EXPECT_GT(Horizontal(Position() - from), 2.0f) << "the hero walked";
+    EXPECT_LT(rig.yAngl, pitchBefore - 5) << "dragging up raised the view";
 }
 
 // ---- the camera button ---------------------------------------------------------------------------
@@ -590,12 +814,13 @@ TEST_F(TrainingYard, punch_plays_the_first_punch_and_clears_attack_once_it_is_do
     bool punched = false;
     Play({.taps = {{0.05f, "Punch"}}}, 1.2f, [&] { punched |= hero->st.IsName("PunchCombo.Punch1"); });
     EXPECT_TRUE(punched);
-    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 4);
+    EXPECT_TRUE(Heard(&SoundManager::punchSound));
+    const std::size_t afterPunch = heard.size();
     EXPECT_FALSE(Param("Attack1"));
     bool kicked = false;
     Play({.taps = {{0.05f, "Kick"}}}, 1.2f, [&] { kicked |= hero->st.IsName("KickCombo.Kick1"); });
     EXPECT_TRUE(kicked);
-    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 5);
+    EXPECT_TRUE(Heard(&SoundManager::kickSound, afterPunch));
     EXPECT_FALSE(Param("Attack2"));
 }
 
@@ -604,7 +829,7 @@ TEST_F(TrainingYard, throw_spends_one_star_and_frees_the_hand_after_the_throw_an
     Play({.taps = {{0.05f, "Throw"}}}, 0.2f);
     EXPECT_EQ(hero->maxSurrikenContains, 4);
     EXPECT_TRUE(hero->isSurrikenThrow);
-    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 7);
+    EXPECT_TRUE(Heard(&SoundManager::surrikenThrowSound));
     Play({}, 0.6f);
     EXPECT_FALSE(hero->isSurrikenThrow);
     EXPECT_FALSE(Param("Throw")) << "cleared when the throw state (tag Action) plays";
@@ -624,7 +849,7 @@ TEST_F(TrainingYard, select_weapon_draws_the_sword_after_its_draw_time) {
     EXPECT_EQ(hero->weaponState, HeroCtrl::WeaponState::Sword);
     EXPECT_EQ(hero->baseState, HeroCtrl::BaseState::Combat);
     EXPECT_TRUE(Param("Sword"));
-    EXPECT_EQ(SoundManager::Instance().mSoundCurrentID, 14);
+    EXPECT_TRUE(Heard(&SoundManager::weaponSelectionSound));
     EXPECT_FALSE(hero->canDrawHolster);
     EXPECT_TRUE(hero->weapons.sword_Hand->GetComponent<nb::BoxCollider>()->IsEnabled());
     Play({}, 0.3f);

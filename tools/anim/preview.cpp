@@ -63,7 +63,7 @@ int Preview(const char* clipPath, const char* rigPath, const char* png) {
             if (!c.rotation.empty()) targets[i]->SetLocalRotation(clip->Sample(c.rotation, t));
             if (!c.position.empty()) targets[i]->SetLocalPosition(clip->Sample(c.position, t));
         }
-        const nb::RootDelta root = clip->RootMotion(0, t);
+        const nb::RootDelta root = clip->RootMotion(0, static_cast<double>(t));
         go->transform().SetPositionAndRotation(root.position, nb::AngleAxis(root.yaw, nb::Vec::up));
         for (int view = 0; view < 2; ++view) {
             const float ox = static_cast<float>(f * cell + cell / 2),

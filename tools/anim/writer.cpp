@@ -64,7 +64,7 @@ nb::AnimationClip BuildClip(const Skeleton& s, const ClipSpec& spec) {
         const RootPose root = spec.root ? spec.root(t) : RootPose{};
         const Frame f = Solve(s, spec.pose(t), root);
         for (int b = 0; b < kBoneCount; ++b) {
-            curves[static_cast<std::size_t>(b)].rotation.keys.push_back(f.local[static_cast<std::size_t>(b)]);
+            curves[static_cast<std::size_t>(b)].rotation.keys.push_back(f.local[b]);
         }
         curves[Hips].position.keys.push_back(f.hips);
         if (spec.root && spec.writeRoot) {

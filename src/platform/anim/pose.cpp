@@ -136,9 +136,10 @@ void PoseBinding::Write(const PoseBuffer& pose) const {
         const BoundSlot& b = slots_[s];
         Transform* t = b.target.Get();
         if (!t) continue;
-        if (b.rotation) t->SetLocalRotation(pose.wr[s] > 0 ? pose.rot[s] : rest_.rot[s]);
-        if (b.position) t->SetLocalPosition(pose.wp[s] > 0 ? pose.pos[s] : rest_.pos[s]);
-        if (b.scale) t->SetLocalScale(pose.ws[s] > 0 ? pose.scl[s] : rest_.scl[s]);
+        // One write per bone; a bone whose values did not change is not marked at all.
+        t->SetLocalPose(b.position ? (pose.wp[s] > 0 ? pose.pos[s] : rest_.pos[s]) : t->localPosition(),
+                        b.rotation ? (pose.wr[s] > 0 ? pose.rot[s] : rest_.rot[s]) : t->localRotation(),
+                        b.scale ? (pose.ws[s] > 0 ? pose.scl[s] : rest_.scl[s]) : t->localScale());
     }
 }
 

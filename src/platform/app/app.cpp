@@ -206,10 +206,12 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
         windowed = CreateGraphics(*engine, g) != nullptr;
         if (!windowed) Log::Warning("No window could be opened: running headless");
     } else if (!o.screenshotFile.empty()) {
-        if (!CreateHeadlessGraphics(*engine, 1280, 720))
+        if (!CreateHeadlessGraphics(*engine, 1280, 720, {.drawOnlyCaptures = true}))
             return fail("cannot take --screenshot: no offscreen GL context");
     }
-    const std::string scene = o.scene.empty() ? game.startScene : o.scene;
+    std::string scene = o.scene;
+    if (scene.empty() && game.chooseStartScene) scene = game.chooseStartScene(o, ctx);
+    if (scene.empty()) scene = game.startScene;
     if (!engine->LoadSceneNow(scene)) return fail("cannot start scene '" + scene + "'");
     if (!StartReplay(*engine, o, scene)) return 1;
     if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);

@@ -33,6 +33,9 @@ struct GameHooks {
     std::function<void(Engine&, AppContext&)> setUp;
     /// Scene to open when none is asked for on the command line.
     std::string startScene;
+    /// Scene for options only the game understands (--level, --dungeon); "" when they ask
+    /// for nothing. Runs after setUp, before the first scene loads.
+    std::function<std::string(const AppOptions&, AppContext&)> chooseStartScene;
 };
 
 struct RunSummary {

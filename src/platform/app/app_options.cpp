@@ -19,7 +19,7 @@ bool ParseNumber(std::string_view s, T& out) {
 std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
-           "                  [--audio-out FILE.wav] [--profile]\n"
+           "                  [--audio-out FILE.wav] [--profile] [--level N | --dungeon K]\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
            "  --frames N           stop after N frames (N >= 1; headless default: 600, or\n"
            "                       the --screenshot frame)\n"
@@ -30,7 +30,9 @@ std::string UsageText() {
            "  --record FILE        record this session's input\n"
            "  --assets DIR         asset folder (default: $NB_ASSETS or the built-in one)\n"
            "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n"
-           "  --profile            at exit, print mean and 99th-percentile ms of each frame step\n";
+           "  --profile            at exit, print mean and 99th-percentile ms of each frame step\n"
+           "  --level N            start straight in story level N\n"
+           "  --dungeon K          start straight in dungeon challenge K\n";
 }
 
 ParsedArgs ParseArgs(int argc, const char* const* argv) {
@@ -75,6 +77,10 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             o.audioOut = v;
         } else if (a == "--profile") {
             o.profile = true;
+        } else if (a == "--level" || a == "--dungeon") {
+            int& n = a == "--level" ? o.level : o.dungeon;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail(std::string(a) + " needs a whole number >= 0");
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;

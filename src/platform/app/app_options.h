@@ -26,6 +26,12 @@ struct AppOptions {
     /// Print the mean and 99th-percentile time of each frame step and phase at exit.
     bool profile = false;
     bool help = false;
+
+    // Direct starts into a level, for the game to honour (GameHooks::chooseStartScene).
+    /// --level N: story level N (-1 = not asked).
+    int level = -1;
+    /// --dungeon K: dungeon challenge K (-1 = not asked).
+    int dungeon = -1;
 };
 
 struct ParsedArgs {

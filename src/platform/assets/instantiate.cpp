@@ -38,44 +38,52 @@ void RemapTree(GameObject& copy, const RemapTable& table) {
     for (Transform* child : copy.transform().children()) RemapTree(child->gameObject(), table);
 }
 
-}  // namespace
+/// Where a copy goes: a scene, a parent in it (or none) and, when given, a world pose.
+struct Placement {
+    Scene& target;
+    Transform* parent;
+    const Vec3* position = nullptr;
+    const Quat* rotation = nullptr;
+};
 
-GameObject* InstantiateInto(const GameObject& original, Scene& target, Transform* parent) {
-    Engine& engine = target.engine();
+GameObject* CopyInto(const GameObject& original, const Placement& at) {
+    Engine& engine = at.target.engine();
     Scene staging(engine, "Instantiate", Scene::Kind::Staging);
     RemapTable table;
     GameObject* root = CloneTree(original, staging, nullptr, table);
     RemapTree(*root, table);
-    engine.Graft(*root, target, parent);
+    if (at.position) {
+        // Placed before it wakes, so Awake already sees the final pose.
+        Transform& t = root->transform();
+        if (at.parent) {
+            t.SetLocalPosition(at.parent->InverseTransformPoint(*at.position));
+            t.SetLocalRotation(glm::inverse(at.parent->rotation()) * *at.rotation);
+        } else {
+            t.SetLocalPosition(*at.position);
+            t.SetLocalRotation(*at.rotation);
+        }
+    }
+    engine.Graft(*root, at.target, at.parent);
     return root;
 }
 
+Scene& TargetFor(const GameObject& original, Transform* parent) {
+    return parent ? parent->gameObject().scene() : original.engine().activeScene();
+}
+
+}  // namespace
+
+GameObject* InstantiateInto(const GameObject& original, Scene& target, Transform* parent) {
+    return CopyInto(original, {target, parent});
+}
+
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    Engine& engine = original.engine();
-    Scene& target = parent ? parent->gameObject().scene() : engine.activeScene();
-    return InstantiateInto(original, target, parent);
+    return CopyInto(original, {TargetFor(original, parent), parent});
 }
 
 GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                         Transform* parent) {
-    Engine& engine = original.engine();
-    Scene& target = parent ? parent->gameObject().scene() : engine.activeScene();
-    // Placed before it wakes, so Awake already sees the final pose.
-    Scene staging(engine, "Instantiate", Scene::Kind::Staging);
-    RemapTable table;
-    GameObject* root = CloneTree(original, staging, nullptr, table);
-    RemapTree(*root, table);
-    Transform& t = root->transform();
-    if (parent) {
-        const Quat pr = parent->rotation();
-        t.SetLocalPosition(parent->InverseTransformPoint(position));
-        t.SetLocalRotation(glm::inverse(pr) * rotation);
-    } else {
-        t.SetLocalPosition(position);
-        t.SetLocalRotation(rotation);
-    }
-    engine.Graft(*root, target, parent);
-    return root;
+    return CopyInto(original, {TargetFor(original, parent), parent, &position, &rotation});
 }
 
 }  // namespace nb

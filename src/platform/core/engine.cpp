@@ -352,8 +352,13 @@ void Engine::TearDown(Scene& scene) {
 
 void Engine::MakeLive(Scene& scene) {
     scene.kind_ = Scene::Kind::Live;
-    auto all = scene.AllObjects();
-    std::vector<Ref<GameObject>> refs(all.begin(), all.end());
+    AttachAll(scene.AllObjects());
+}
+
+void Engine::AttachAll(const std::vector<GameObject*>& objects) {
+    // Hooks may destroy what comes later: go by handle, and only over the components each
+    // object had when its turn came.
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
     for (auto& r : refs) {
         GameObject* g = r.Get();
         if (!g) continue;
@@ -379,16 +384,7 @@ void Engine::Graft(GameObject& root, Scene& target, Transform* parent) {
     root.transform_->MarkDirty();
     std::vector<GameObject*> changed;
     root.SetHierarchyActive(parent ? parent->gameObject().activeInHierarchy() : true, changed);
-    if (!target.IsLive()) return;
-    const std::vector<GameObject*> subtree = Subtree(root);
-    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
-    for (auto& r : refs) {
-        GameObject* g = r.Get();
-        if (!g) continue;
-        const std::size_t n = g->components_.size();
-        for (std::size_t i = 0; i < n && i < g->components_.size(); ++i)
-            lifecycle_.Attach(*g->components_[i]);
-    }
+    if (target.IsLive()) AttachAll(Subtree(root));
 }
 
 void Engine::Activate(std::unique_ptr<Scene> next) {

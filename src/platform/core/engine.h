@@ -137,6 +137,8 @@ class Engine {
     void Activate(std::unique_ptr<Scene> next);
     void TearDown(Scene& scene);
     void DestroyNow(GameObject* go);
+    /// Lists every component of the objects with the lifecycle (waking those that are active).
+    void AttachAll(const std::vector<GameObject*>& objects);
     /// Calls `f` for each live scene's systems (persistent scene first), in phase order.
     template <typename F>
     void ForLiveSystems(F&& f);

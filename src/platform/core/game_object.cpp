@@ -15,6 +15,13 @@ Engine& GameObject::engine() const {
     return scene_->engine();
 }
 
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    scene_->Untag(this);
+    tag_ = std::move(t);
+    scene_->Tag(this);
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Warning(fmt::format("{}: layer {} is outside 0..31, clamped", Path(), layer));

@@ -82,10 +82,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
     go->scene_ = this;
     go->sceneIndex_ = objects_.size();
+    Tag(go.get());
     objects_.push_back(std::move(go));
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+    Untag(go);
     const std::size_t i = go->sceneIndex_;
     std::unique_ptr<GameObject> out = std::move(objects_[i]);
     if (i + 1 != objects_.size()) {
@@ -148,17 +150,66 @@ GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
     return FindImpl(nameOrPath, true);
 }
 
+void Scene::Tag(GameObject* go) {
+    if (go->tag_ != "Untagged") tagged_[go->tag_].push_back(go);
+}
+
+void Scene::Untag(GameObject* go) {
+    if (go->tag_ == "Untagged") return;
+    auto it = tagged_.find(go->tag_);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, go);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
+namespace {
+/// Sibling positions from the scene root down: orders objects as a depth-first walk would.
+std::vector<std::size_t> HierarchyKey(const GameObject& g, const std::vector<GameObject*>& roots) {
+    std::vector<std::size_t> key;
+    const Transform* t = &g.transform();
+    for (; t->parent(); t = t->parent()) {
+        const auto& siblings = t->parent()->children();
+        key.push_back(
+            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+    }
+    key.push_back(
+        static_cast<std::size_t>(std::find(roots.begin(), roots.end(), &t->gameObject()) - roots.begin()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
+std::vector<GameObject*> Scene::Tagged(std::string_view tag, bool firstOnly) const {
+    std::vector<GameObject*> out;
+    const auto usable = [](const GameObject* g) { return g->activeInHierarchy() && !g->IsPendingDestroy(); };
+    if (tag == "Untagged") {
+        for (GameObject* g : AllObjects()) {
+            if (g->tag() != tag || !usable(g)) continue;
+            out.push_back(g);
+            if (firstOnly) break;
+        }
+        return out;
+    }
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return out;
+    std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
+    for (GameObject* g : it->second)
+        if (usable(g)) keyed.emplace_back(HierarchyKey(*g, roots_), g);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, g] : keyed) {
+        out.push_back(g);
+        if (firstOnly) break;
+    }
+    return out;
+}
+
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (GameObject* g : AllObjects())
-        if (g->tag() == tag && g->activeInHierarchy() && !g->IsPendingDestroy()) return g;
-    return nullptr;
+    const std::vector<GameObject*> found = Tagged(tag, true);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* g : AllObjects())
-        if (g->tag() == tag && g->activeInHierarchy() && !g->IsPendingDestroy()) out.push_back(g);
-    return out;
+    return Tagged(tag, false);
 }
 
 }  // namespace nb

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -72,13 +73,21 @@ class Scene {
     void Adopt(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> Release(GameObject* go);
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
+    /// Keeps the tag index in step (objects tagged other than "Untagged").
+    void Tag(GameObject* go);
+    void Untag(GameObject* go);
+    /// Active, living objects with the tag, in hierarchy order.
+    std::vector<GameObject*> Tagged(std::string_view tag, bool firstOnly) const;
+    void AddSystem(std::unique_ptr<SceneSystem> sys, std::type_index type);
 
     Engine& engine_;
     std::string name_;
     Kind kind_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    void AddSystem(std::unique_ptr<SceneSystem> sys, std::type_index type);
+    // Tag lookups go through this instead of walking the scene: a character looking for the
+    // camera at start must not cost as much as the whole level.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
 
     // Parallel lists, sorted by key; `systemBorn_` numbers creation, for newest-first teardown.
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -49,6 +49,15 @@ void Transform::SetLocalScale(const Vec3& s) {
     MarkDirty();
 }
 
+void Transform::SetLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+    const Quat n = glm::normalize(q);
+    if (p == localPosition_ && n == localRotation_ && s == localScale_) return;
+    localPosition_ = p;
+    localRotation_ = n;
+    localScale_ = s;
+    MarkDirty();
+}
+
 const Mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;

@@ -34,6 +34,9 @@ class Transform final : public Component {
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
+    /// All three local values at once, marked dirty once, and not at all when none changed
+    /// (animation writes whole poses this way).
+    void SetLocalPose(const Vec3& p, const Quat& q, const Vec3& s);
     Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Euler(e)); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -86,8 +87,9 @@ std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file) {
     stbi_set_flip_vertically_on_load_thread(1);
     std::uint8_t* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!data) {
-        Log::Error("Render: cannot read image " + file.string() + ": " +
-                   (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+        LogLoadError(
+            {file.string(), "", "",
+             std::string("cannot read the image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?")});
         return std::nullopt;
     }
     Bitmap img;

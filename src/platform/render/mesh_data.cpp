@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace nb {
@@ -392,22 +393,15 @@ std::optional<MeshData> MeshFromJson(const nlohmann::json& j, std::string& error
 }
 
 std::shared_ptr<MeshData> AssetLoader<MeshData>::Load(const std::filesystem::path& file, Engine&) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Render: cannot open mesh " + file.string());
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("Render: mesh " + file.string() + " is not valid JSON");
+    auto doc = ReadJsonFile(file);
+    if (!doc) {
+        LogLoadErrors(doc);
         return nullptr;
     }
     std::string error;
-    auto m = MeshFromJson(j, error);
+    auto m = MeshFromJson(*doc.value, error);
     if (!m) {
-        Log::Error("Render: mesh " + file.string() + ": " + error);
+        LogLoadError({file.string(), "", "", error});
         return nullptr;
     }
     return std::make_shared<MeshData>(std::move(*m));

@@ -818,7 +818,9 @@ bool Renderer::ok() const {
 }
 
 void Renderer::Render() {
-    if (impl_->ok) impl_->Frame();
+    if (!impl_->ok) return;
+    if (impl_->desc.drawOnlyCaptures && impl_->pendingCaptures.empty()) return;
+    impl_->Frame();
 }
 
 void Renderer::DrawLine(const Vec3& a, const Vec3& b, const Color& color, float duration) {

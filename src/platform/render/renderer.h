@@ -29,6 +29,10 @@ struct RendererDesc {
     /// The plain look: flat UV texturing, no normal maps, tone curve or edge smoothing (for
     /// side-by-side cost comparisons and the weakest GL targets).
     bool classicLook = false;
+    /// Draw only the frames a capture was asked for. Headless runs that want pictures and not
+    /// a moving view (screenshots, picture tests) skip the software rasteriser in between;
+    /// nothing the world does depends on drawing.
+    bool drawOnlyCaptures = false;
 };
 
 struct RenderStats {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/core/load_error.h"
 #include "platform/core/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -35,7 +36,7 @@ std::filesystem::path DefaultFontPath() {
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Error("UI: cannot open font " + file.string());
+        LogLoadError({file.string(), "", "", "cannot open the font"});
         return nullptr;
     }
     std::shared_ptr<Font> f(new Font());
@@ -43,7 +44,7 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file) {
     f->info_ = std::make_unique<Info>();
     const int offset = f->data_.size() >= 12 ? stbtt_GetFontOffsetForIndex(f->data_.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&f->info_->font, f->data_.data(), offset)) {
-        Log::Error("UI: " + file.string() + " is not a TrueType font");
+        LogLoadError({file.string(), "", "", "not a TrueType font"});
         return nullptr;
     }
     stbtt_GetFontVMetrics(&f->info_->font, &f->ascent_, &f->descent_, &f->lineGap_);

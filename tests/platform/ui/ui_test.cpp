@@ -218,7 +218,7 @@ TEST_F(UiFixture, text_label_lays_out_in_its_rect_and_a_missing_font_is_logged) 
     for (const auto& line : l.lines) EXPECT_LE(line.width, 300.01f);
     LogCapture cap;
     EXPECT_FALSE(engine.assets().Load<Font>("fonts/missing.ttf"));
-    EXPECT_TRUE(cap.Contains("cannot open font"));
+    EXPECT_TRUE(cap.Contains("cannot open the font"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class ClimbShots : public YardRun {
     void SetUp() override {
         nb::test::PinSoftwareGlDriver();
         YardRun::SetUp();
-        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360);
+        renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
     }
 

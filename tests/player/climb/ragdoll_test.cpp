@@ -1,5 +1,6 @@
 // The ragdoll: a long fall from the yard's 30 m drop tower hands the hero to his jointed limb
 // bodies; at rest he gets up with the stand-up that matches how his hip lies.
+#include <algorithm>
 #include <string>
 
 #include "platform/core/log.h"
@@ -23,6 +24,8 @@ struct Fall {
     float bellyToUp = 0;
     int variant = -1;
     bool playedMatchingStandUp = false;
+    /// Farthest any limb body lay from the hip when he got up: the joints hold him together.
+    float spread = 0;
 };
 
 class Ragdoll : public YardRun {
@@ -43,6 +46,10 @@ class Ragdoll : public YardRun {
                 f.restBeforeRecovery = rest;
                 f.bellyToUp = nb::Angle(hero->rootBone->forward(), nb::Vec::up);
                 f.variant = hero->a->GetInteger("RandomM");
+                for (nb::Rigidbody* limb : hero->GetComponentsInChildren<nb::Rigidbody>(true))
+                    if (limb != hero->rb.Get())
+                        f.spread =
+                            std::max(f.spread, glm::distance(limb->position(), hero->rootBone->position()));
             }
             if (f.recovered) {
                 const nb::AnimatorStateInfo st = hero->a->GetCurrentAnimatorStateInfo(0);
@@ -68,6 +75,8 @@ TEST_F(Ragdoll, a_fall_from_the_drop_tower_comes_to_rest_and_stands_up_matching_
     ASSERT_TRUE(f.ragdolled);
     EXPECT_TRUE(f.limbsSolid);
     ASSERT_TRUE(f.recovered);
+    EXPECT_GT(f.spread, 0.3f);
+    EXPECT_LT(f.spread, 1.1f) << "limbs stay joined to the body";
     EXPECT_TRUE(f.groundedAtRecovery);
     // Lying on the back (belly within 100 deg of up) takes stand-up 0, face down stand-up 1.
     EXPECT_EQ(f.variant, f.bellyToUp <= 100 ? 0 : 1) << "belly to up " << f.bellyToUp;

@@ -24,7 +24,8 @@ class ThrownWeapons : public Yard {
 };
 
 TEST_F(ThrownWeapons, an_arrow_rides_in_slow_motion_for_three_tenths_of_scaled_time) {
-    nb::Ref<nb::GameObject> arrow = Spawn("prefabs/weapons/Arrow", {0, 1.45f, -10});
+    // High above the yard's props, so nothing stops the flight being measured.
+    nb::Ref<nb::GameObject> arrow = Spawn("prefabs/weapons/Arrow", {0, 20, -10});
     Run(kDt);
     EXPECT_FLOAT_EQ(TimeScale(), 0.1f);
     EXPECT_TRUE(CameraOn(arrow));

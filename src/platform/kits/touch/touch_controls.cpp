@@ -131,6 +131,7 @@ TouchControls::TouchControls(Engine& engine) : engine_(engine), bindings_(Contro
     UiSystem::Of(engine);
     const auto file = engine.assets().root() / "controls.json";
     if (std::filesystem::exists(file)) LoadBindings(file);
+    if (const auto user = UserSettingsFile(); !user.empty()) LoadUserBindings(user);
 }
 
 TouchControls& TouchControls::Of(Engine& engine) {

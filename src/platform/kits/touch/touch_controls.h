@@ -53,6 +53,13 @@ struct ControlBindings {
     static ControlBindings Defaults();
     /// Reads a controls file; unknown key names fail with `error` naming them.
     static std::optional<ControlBindings> FromJson(const nlohmann::json& j, std::string& error);
+    /// The same format FromJson reads (controls.json, the "controls" of the user's settings).
+    nlohmann::json ToJson() const;
+    /// Binds `button` to `input`, taking each of its keys, mouse and pad buttons away from any
+    /// other button first, so that no input ever has two jobs.
+    void Rebind(const std::string& button, const DesktopButton& input);
+    /// "key 1: Punch and FirstPerson"-style lines for every input bound to several buttons.
+    std::vector<std::string> Conflicts() const;
 };
 
 class TouchControls : public EngineService, public InputListener {
@@ -80,6 +87,18 @@ class TouchControls : public EngineService, public InputListener {
     void SetBindings(ControlBindings b) { bindings_ = std::move(b); }
     /// Loads bindings from a file; a missing or broken file keeps the current ones (logged).
     bool LoadBindings(const std::filesystem::path& file);
+
+    /// Changes one button's desktop binding now (see ControlBindings::Rebind).
+    void Rebind(const std::string& button, const DesktopButton& input) { bindings_.Rebind(button, input); }
+    /// The user's settings file (where changed bindings persist, under "controls").
+    static std::filesystem::path UserSettingsFile();
+    /// Lays the "controls" of a user settings file over the current bindings (buttons and stick
+    /// axes it names, look values it sets). A missing file or section changes nothing; a broken
+    /// one is logged and changes nothing.
+    bool LoadUserBindings(const std::filesystem::path& settingsFile);
+    /// Writes the current bindings as "controls" into a user settings file, keeping its other
+    /// settings. A file that is not valid JSON is left untouched (logged), never overwritten.
+    bool SaveUserBindings(const std::filesystem::path& settingsFile) const;
 
     // Called by the widgets.
     void Press(const std::string& name);

@@ -1,0 +1,209 @@
+// Whole frames of the game, headless, as the cast grows: the training yard with N copies of the
+// hero prefab standing idle, and the yard baked for navigation with N hero copies walking to
+// destinations (their input-driven parts switched off). Each row is timed side by side in one
+// run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the
+// cast). BM_FirstFrame is the first frame after the cast was placed (wakes, first layout,
+// first sync).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "platform/assets/instantiate.h"
+#include "platform/assets/prefab_library.h"
+#include "platform/core/core.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+/// A small deterministic generator, so every run walks the same paths.
+struct Lcg {
+    std::uint32_t state = 12345;
+    float Next01() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+/// The yard's free ground (its hero stands near the origin, props line the lanes).
+nb::Vec3 Slot(int i) {
+    const int perRow = 16;
+    return {static_cast<float>(i % perRow) * 2.5f - 19, 0, static_cast<float>(i / perRow) * 2.5f - 18};
+}
+
+struct Yard {
+    std::filesystem::path prefs;
+    std::unique_ptr<nb::Engine> engine;
+    std::vector<nb::NavAgent*> walkers;
+    Lcg random;
+
+    Yard() {
+        nb::Log::SetStderrLevel(nb::LogLevel::Error);
+        prefs =
+            std::filesystem::temp_directory_path() / ("nb-frame-bench-" + std::to_string(::getpid()) + ".db");
+        nb::AppOptions o;
+        o.headless = true;
+        o.seed = 7;
+        engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
+        if (!engine->LoadSceneNow("TrainingYard")) std::fprintf(stderr, "frame_bench: no TrainingYard\n");
+    }
+    ~Yard() {
+        engine.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix);
+    }
+
+    nb::GameObject* Hero(const nb::Vec3& at) {
+        nb::GameObject* prefab = nb::PrefabLibrary::Of(*engine).Get("prefabs/Hero");
+        return prefab ? nb::Instantiate(*prefab, at, nb::kIdentity) : nullptr;
+    }
+
+    /// The yard's own hero plus n - 1 copies: n characters.
+    void IdleHeroes(int n) {
+        for (int i = 1; i < n; ++i) Hero(Slot(i));
+    }
+
+    /// n hero copies steered by their navigation agents, on a mesh baked from the yard.
+    void Walkers(int n) {
+        nb::Scene& scene = engine->activeScene();
+        if (nb::GameObject* yard = scene.Find("Yard")) {
+            auto* surface = yard->AddComponent<nb::NavMeshSurface>();
+            surface->settings.maxAgents = 16;  // small on purpose: the crowd must grow
+        }
+        nb::NavMeshSystem::Of(scene).Bake();
+        for (int i = 0; i < n; ++i) {
+            nb::GameObject* go = Hero(Slot(i + 1));
+            if (!go) continue;
+            for (const auto& c : go->components()) {
+                const std::string& type = c->type().name;
+                if (type == "HeroCtrl" || type == "HeroCamera") c->SetEnabled(false);
+            }
+            if (auto* rb = go->GetComponent<nb::Rigidbody>()) rb->SetIsKinematic(true);
+            auto* agent = go->GetComponent<nb::NavAgent>();
+            if (!agent) continue;
+            agent->updatePosition = true;
+            agent->updateRotation = true;
+            walkers.push_back(agent);
+            NewDestination(*agent);
+        }
+    }
+
+    void NewDestination(nb::NavAgent& a) {
+        a.SetDestination({random.Next01() * 44 - 22, 0, random.Next01() * 56 - 15});
+    }
+
+    void Frame() {
+        for (nb::NavAgent* a : walkers)
+            if (a->remainingDistance() < 0.5f) NewDestination(*a);
+        engine->Frame(kDt);
+    }
+};
+
+void Report(benchmark::State& state, Yard& yard) {
+    state.counters["objects"] = static_cast<double>(yard.engine->LiveObjectCount());
+    state.counters["characters"] = static_cast<double>(state.range(0));
+}
+
+void BM_IdleHeroes(benchmark::State& state) {
+    Yard yard;
+    yard.IdleHeroes(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (auto _ : state) yard.Frame();
+    Report(state, yard);
+}
+
+void BM_Walkers(benchmark::State& state) {
+    Yard yard;
+    yard.Walkers(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (auto _ : state) yard.Frame();
+    state.counters["crowd"] =
+        static_cast<double>(nb::NavMeshSystem::Of(yard.engine->activeScene()).crowdCapacity());
+    Report(state, yard);
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto yard = std::make_unique<Yard>();
+        yard->IdleHeroes(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        yard->Frame();
+        state.PauseTiming();
+        Report(state, *yard);
+        yard.reset();
+        state.ResumeTiming();
+    }
+}
+
+void Casts(benchmark::internal::Benchmark* b) {
+    for (int n : {10, 20, 40, 80, 160}) b->Arg(n);
+}
+
+BENCHMARK(BM_IdleHeroes)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Walkers)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstFrame)->Apply(Casts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Prints the usual table, then each family's 2N/N ratios (of the medians when run with
+/// --benchmark_repetitions, which steadies them on a busy machine).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            if (!median && r.repetitions > 1) continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+            const auto slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            const int n = std::stoi(name.substr(slash + 1));
+            const auto objects = r.counters.find("objects");
+            rows_[name.substr(0, slash)][n] = {r.GetAdjustedRealTime(),
+                                               objects == r.counters.end() ? 0.0 : objects->second.value};
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-14s %5s %8s %12s %6s\n", "family", "N", "objects", "ms/frame", "2N/N");
+        for (const auto& [family, byN] : rows_) {
+            double previous = 0;
+            for (const auto& [n, row] : byN) {
+                if (previous > 0)
+                    std::printf("%-14s %5d %8.0f %12.3f %6.2f\n", family.c_str(), n, row.objects, row.ms,
+                                row.ms / previous);
+                else
+                    std::printf("%-14s %5d %8.0f %12.3f %6s\n", family.c_str(), n, row.objects, row.ms, "-");
+                previous = row.ms;
+            }
+        }
+    }
+
+  private:
+    struct Row {
+        double ms;
+        double objects;
+    };
+    std::map<std::string, std::map<int, Row>> rows_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

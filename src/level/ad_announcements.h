@@ -1,0 +1,21 @@
+#pragma once
+// The one seam between the level flow and advertising. The HUD announces an interstitial
+// opportunity on pause, failure and completion; the ads manager, which sits above the level
+// module, hooks itself in here when it exists. Until then an announcement is only counted.
+#include <functional>
+
+#include "platform/core/core.h"
+
+/// Interstitial opportunities announced by the level flow (engine service).
+class AdAnnouncements : public nb::EngineService {
+  public:
+    /// No frame work of its own.
+    nb::FramePhase phase() const override { return nb::FramePhase::App; }
+    /// Set by the ads manager: counts the occasion and may show an interstitial.
+    std::function<void()> showInterstitialAdsInCounter;
+    /// Opportunities announced in this run.
+    int announced = 0;
+
+    /// Announces one opportunity through the engine's service (created on first use).
+    static void Announce(nb::Engine& engine);
+};

@@ -1,0 +1,149 @@
+// The game under random input, for scripts/soak: every scene in turn, with several fingers on
+// the screen at once, random keys, mouse and gamepad, pauses and resumes, losing and regaining
+// focus, and scenes left and re-entered. Fails (non-zero exit) on a frame slower than one second
+// or memory that keeps growing; the sanitizer build stops it at the first report.
+//   monkey SECONDS [seed]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "load_entry.h"
+#include "platform/app/app.h"
+#include "platform/input/input.h"
+
+using namespace nb;
+
+namespace {
+
+long RssKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class Monkey {
+  public:
+    Monkey(Engine& engine, std::uint64_t seed) : engine_(engine), rng_(static_cast<unsigned>(seed)) {}
+
+    /// Random input for one frame.
+    void Act() {
+        Input& in = Input::Of(engine_);
+        const int roll = Pick(100);
+        if (roll < 30) Finger(in);
+        if (roll >= 30 && roll < 55)
+            in.Feed(InputEvent::Key(static_cast<KeyCode>(1 + Pick(KeyCount() - 1)), Pick(2) == 0));
+        if (roll >= 55 && roll < 65)
+            in.Feed(InputEvent::Pad(static_cast<GamepadButton>(Pick(static_cast<int>(GamepadButton::Count))),
+                                    Pick(2) == 0));
+        if (roll >= 65 && roll < 75)
+            in.Feed(InputEvent::PadStick(static_cast<GamepadAxis>(Pick(static_cast<int>(GamepadAxis::Count))),
+                                         Uniform(-1, 1)));
+        if (roll >= 75 && roll < 82)
+            in.Feed(InputEvent::Mouse(Pick(2) ? InputEvent::Type::MouseMove : InputEvent::Type::MouseDown,
+                                      Pick(3), {Uniform(0, 1280), Uniform(0, 720)}));
+        if (roll == 90) {
+            // Background and back, as a phone does on a call.
+            in.Feed(FocusEvent(false));
+            engine_.SetApplicationPaused(true);
+            paused_ = 10 + Pick(50);
+        }
+        if (paused_ > 0 && --paused_ == 0) {
+            engine_.SetApplicationPaused(false);
+            in.Feed(FocusEvent(true));
+        }
+    }
+
+  private:
+    static int KeyCount() { return static_cast<int>(KeyCode::Count); }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+    static InputEvent FocusEvent(bool focused) {
+        InputEvent e;
+        e.type = InputEvent::Type::Focus;
+        e.value = focused ? 1.0f : 0.0f;
+        return e;
+    }
+
+    // Up to four fingers down at once, moving and lifting at random.
+    void Finger(Input& in) {
+        const int f = Pick(4);
+        const Vec2 at{Uniform(0, 1280), Uniform(0, 720)};
+        if (!down_[static_cast<std::size_t>(f)]) {
+            in.Feed(InputEvent::Touch(InputEvent::Type::TouchDown, f, at));
+            down_[static_cast<std::size_t>(f)] = true;
+        } else if (Pick(4) == 0) {
+            in.Feed(InputEvent::Touch(Pick(8) ? InputEvent::Type::TouchUp : InputEvent::Type::TouchCancel, f,
+                                      at));
+            down_[static_cast<std::size_t>(f)] = false;
+        } else {
+            in.Feed(InputEvent::Touch(InputEvent::Type::TouchMove, f, at));
+        }
+    }
+
+    Engine& engine_;
+    std::minstd_rand rng_;
+    bool down_[4] = {};
+    int paused_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
+    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    AppOptions o;
+    o.headless = true;
+    o.seed = seed;
+    o.assets = loading::DefaultAssets().string();
+    auto engine = CreateEngine(o, GameHooksForNightblade());
+    const std::vector<std::string> scenes = {"TrainingYard", "Demo"};
+    Monkey monkey(*engine, seed);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<long> rss;  // at each scene entry
+    long frames = 0, slowest = 0;
+    int entries = 0;
+    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        const std::string& scene = scenes[static_cast<std::size_t>(entries) % scenes.size()];
+        if (!engine->LoadSceneNow(scene)) {
+            std::printf("monkey: cannot load %s\n", scene.c_str());
+            return 1;
+        }
+        ++entries;
+        rss.push_back(RssKb());
+        // A few hundred frames per visit, then leave and come back later.
+        for (int i = 0; i < 300; ++i) {
+            monkey.Act();
+            const auto t0 = Clock::now();
+            engine->Frame(1.0f / 60.0f);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+            slowest = std::max<long>(slowest, ms);
+            ++frames;
+            if (ms > 1000) {
+                std::printf("monkey: frame %ld in %s took %ld ms\n", frames, scene.c_str(),
+                            static_cast<long>(ms));
+                return 1;
+            }
+        }
+    }
+    // Memory: after the first visits warm every cache, later visits must not keep adding.
+    const std::size_t n = rss.size();
+    const long early = n >= 4 ? rss[3] : rss.back();
+    const long late = rss.back();
+    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms, memory %ld -> %ld KB\n", frames,
+                entries, slowest, early, late);
+    if (n >= 8 && late > early + early / 4 + 64 * 1024) {
+        std::printf("monkey: memory grew from %ld KB to %ld KB over the run\n", early, late);
+        return 1;
+    }
+    return 0;
+}

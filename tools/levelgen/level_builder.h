@@ -1,0 +1,42 @@
+#pragma once
+// Turns a level description (levels/*.lvl) into a level template: one root object at the
+// origin with the groups every template has ("Environment", "Guards", "WayPoints", "Rings",
+// "Pickups", "WaveRoot", ...). The description is one piece per line:
+//
+//   ground  NAME MAT x0 z0 x1 z1 [top]             walkable slab (1 m thick, top at `top`)
+//   patch   NAME MAT x0 z0 x1 z1 [top]             ground detail lying on the ground
+//   box     NAME MAT x y z sx sy sz [yaw]          solid block; y is its bottom
+//   deco    NAME MAT x y z sx sy sz [yaw]          the same, seen but not solid
+//   wall    NAME MAT x0 z0 x1 z1 height thick      curtain wall with merlons on top
+//   tower   NAME MAT x z radius height [roofMat]   round tower, merlon ring, optional cone roof
+//   gate    NAME x z width height depth [yaw]      arch with a raised portcullis and open doors
+//   stairs  NAME MAT x z width run rise steps [yaw] steps rising along +z (turned by yaw)
+//   house   NAME x z width depth height [yaw]       plastered house with a tiled roof
+//   crate   NAME x z [size] [yaw]     barrel NAME x z     tree NAME x z height
+//   banner  NAME x y z yaw            torch NAME x y z     well NAME x z
+//   fence   NAME x0 z0 x1 z1          arena NAME x z radius
+//   guard   KIND NAME x z yaw talking|post|patrol [wx wz]...
+//   ring    NAME x z                  pickup NAME x z      waveroot
+//   bake    cellSize                  (navmesh voxel size for this level)
+//
+// Lengths in metres, angles in degrees, MAT one of the material library's names.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace levelgen {
+
+struct Options {
+    /// Write "material": {"name": MAT} (the material library); false writes plain colours.
+    bool materialNames = true;
+    /// The asset folder, to tell whether a guard prefab exists yet.
+    std::filesystem::path assets;
+};
+
+/// Builds the template file's document from a description text. Throws std::runtime_error
+/// naming the line on a bad command or argument.
+nlohmann::ordered_json BuildLevel(const std::string& name, const std::string& description,
+                                  const Options& options);
+
+}  // namespace levelgen

@@ -1,0 +1,57 @@
+// nb_levelgen: writes assets/levels/<name>.json for every tools/levelgen/levels/<name>.lvl.
+// Run after changing a description and commit both. Options: --out <assets dir> (default:
+// the source tree's assets/), --materials names|colors (the material library's looks, the
+// default, or plain colours), --only <name>.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "level_builder.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    fs::path out = fs::path(NB_SOURCE_DIR) / "assets";
+    const fs::path in = fs::path(NB_SOURCE_DIR) / "tools" / "levelgen" / "levels";
+    levelgen::Options options;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--materials" && i + 1 < argc) {
+            options.materialNames = std::string(argv[++i]) != "colors";
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            std::cerr << "usage: nb_levelgen [--out <assets dir>] [--materials colors|names] [--only NAME]\n";
+            return 2;
+        }
+    }
+    options.assets = out;
+    fs::create_directories(out / "levels");
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(in)) {
+        if (entry.path().extension() != ".lvl") continue;
+        const std::string name = entry.path().stem().string();
+        if (!only.empty() && name != only) continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        try {
+            const auto doc = levelgen::BuildLevel(name, text.str(), options);
+            std::ofstream o(out / "levels" / (name + ".json"));
+            o << doc.dump(1) << "\n";
+            if (!o) throw std::runtime_error("cannot write the template");
+            ++written;
+            std::cout << "levels/" << name << ".json\n";
+        } catch (const std::exception& e) {
+            std::cerr << entry.path().string() << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    return written > 0 ? 0 : 1;
+}
