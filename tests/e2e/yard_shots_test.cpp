@@ -38,7 +38,7 @@ class YardShots : public ::testing::Test {
         o.headless = true;
         engine = CreateEngine(o, GameHooksForNightblade(), prefs);
         test::PinSoftwareGlDriver();
-        renderer = CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
+        renderer = CreateHeadlessGraphics(*engine, 1280, 720, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
         ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
@@ -62,7 +62,7 @@ class YardShots : public ::testing::Test {
         engine->Frame(kDt);
         auto image = LoadBitmapFile(file);
         ASSERT_TRUE(image);
-        const Color sky = image->Average(0, 330, 640, 20), ground = image->Average(0, 0, 640, 20);
+        const Color sky = image->Average(0, 660, 1280, 40), ground = image->Average(0, 0, 1280, 40);
         EXPECT_GT(glm::length(Vec3(sky) - Vec3(ground)), 0.1f) << name;
         if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
             std::filesystem::create_directories(dir);

@@ -72,6 +72,8 @@ struct Part {
     Vec3 center;  ///< aligned, relative to the bone
     Vec3 euler{0, 0, 0};
     std::string color;
+    /// Limb and torso shapes: bottom width over top width.
+    float taper = 1;
 };
 
 struct Attachment {

@@ -119,7 +119,7 @@ Sample Dirt(float u, float v) {
     const float stone =
         Step(0.25f, 0.12f, pebble.d1) * Step(0.5f, 0.8f, Hash(static_cast<int>(pebble.id), 0, 73));
     Vec3 c = Vec3(0.42f, 0.33f, 0.24f) * (0.75f + 0.45f * clods);
-    c = glm::mix(c, Vec3(0.55f, 0.52f, 0.47f), stone * 0.8f);
+    c = glm::mix(c, Vec3(0.47f, 0.42f, 0.36f), stone * 0.45f);
     return {c, 0.3f + 0.4f * clods + 0.3f * stone};
 }
 

@@ -9,7 +9,18 @@
 
 namespace nb {
 
-enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder };
+enum class PrimitiveShape {
+    Box,
+    Sphere,
+    Capsule,
+    Cylinder,
+    /// A sphere stretched to `size` on all three axes (heads, hoods, pads).
+    Ellipsoid,
+    /// A rounded, tapered body along y: `size` at its top, `taper` times as wide at its bottom.
+    Limb,
+    /// A limb with a squarer cross-section (chests, hips, skirts of armour).
+    Torso,
+};
 
 template <>
 struct EnumNames<PrimitiveShape> {
@@ -17,13 +28,16 @@ struct EnumNames<PrimitiveShape> {
         return {{"box", PrimitiveShape::Box},
                 {"sphere", PrimitiveShape::Sphere},
                 {"capsule", PrimitiveShape::Capsule},
-                {"cylinder", PrimitiveShape::Cylinder}};
+                {"cylinder", PrimitiveShape::Cylinder},
+                {"ellipsoid", PrimitiveShape::Ellipsoid},
+                {"limb", PrimitiveShape::Limb},
+                {"torso", PrimitiveShape::Torso}};
     }
 };
 
-/// One primitive in the object's local space. `size` is the full extent: a box's width,
-/// height and depth; a sphere's diameter in x; a capsule's or cylinder's diameter in x and
-/// total height (along its local y) in y.
+/// One primitive in the object's local space. `size` is the full extent: a box's, ellipsoid's,
+/// limb's or torso's width, height and depth; a sphere's diameter in x; a capsule's or
+/// cylinder's diameter in x and total height (along its local y) in y.
 class BoneVisual : public Component {
     NB_COMPONENT(BoneVisual)
   public:
@@ -34,13 +48,16 @@ class BoneVisual : public Component {
     /// Rotation of the primitive in the object's local space.
     Quat rotation{1, 0, 0, 0};
     Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    /// Limb and torso: width at the bottom over width at the top.
+    float taper = 1;
 
     static void Describe(TypeBuilder<BoneVisual>& t) {
         t.Field("shape", &BoneVisual::shape)
             .Field("size", &BoneVisual::size)
             .Field("center", &BoneVisual::center)
             .Field("rotation", &BoneVisual::rotation)
-            .Field("color", &BoneVisual::color);
+            .Field("color", &BoneVisual::color)
+            .Field("taper", &BoneVisual::taper);
     }
 };
 

@@ -28,6 +28,7 @@ void Rig::Dress(GameObject& go, const RigBody& body, const RigVariant* var) {
     v->size = body.size;
     v->center = body.center;
     v->rotation = body.rotation;
+    v->taper = body.taper;
     v->color = rig->ResolveColor(body, var);
 }
 

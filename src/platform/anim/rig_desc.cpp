@@ -66,10 +66,17 @@ RigBody ReadBody(const Json& j, const std::string& where) {
             known = true;
         }
     }
-    if (!known) Fail(Field(where, "shape"), "unknown shape '" + shape + "' (box, sphere, capsule, cylinder)");
+    if (!known)
+        Fail(Field(where, "shape"),
+             "unknown shape '" + shape + "' (box, sphere, capsule, cylinder, ellipsoid, limb, torso)");
     if (const Json* v = Find(j, "size")) b.size = ToVec3(*v, Field(where, "size"));
     if (const Json* v = Find(j, "center")) b.center = ToVec3(*v, Field(where, "center"));
     if (const Json* v = Find(j, "rotation")) b.rotation = ToQuat(*v, Field(where, "rotation"));
+    if (const Json* v = Find(j, "taper")) {
+        if (!v->is_number() || v->get<double>() <= 0 || v->get<double>() > 4)
+            Fail(Field(where, "taper"), "expected a number in (0, 4]");
+        b.taper = v->get<float>();
+    }
     if (const Json* v = Find(j, "color")) {
         if (v->is_string() && !v->get_ref<const std::string&>().empty() &&
             v->get_ref<const std::string&>()[0] != '#')

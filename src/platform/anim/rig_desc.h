@@ -44,6 +44,8 @@ struct RigBody {
     /// A palette slot, or empty when `color` is literal.
     std::string colorSlot;
     Color color{0.8f, 0.8f, 0.8f, 1};
+    /// Limb and torso shapes: bottom width over top width.
+    float taper = 1;
 };
 
 struct RigBone {

@@ -24,6 +24,7 @@ struct AssetLoader<MaterialTextureAsset> {
         auto t = std::make_shared<MaterialTextureAsset>();
         t->image = std::move(*img);
         t->repeat = true;
+        t->releaseAfterUpload = true;
         return t;
     }
 };

@@ -263,6 +263,53 @@ void MeshData::ComputeBounds() {
     for (const Vec3& p : positions) boundsRadius = std::max(boundsRadius, glm::length(p - boundsCenter));
 }
 
+MeshData MakeRoundedBody(float taper, bool square) {
+    constexpr int kRings = 12, kSegments = 14;
+    const float pi = glm::pi<float>();
+    MeshData m;
+    // Poles and rings from the bottom up; rings bunch up towards the domed ends.
+    m.positions.push_back({0, -0.5f, 0});
+    for (int i = 1; i < kRings; ++i) {
+        const float t = 0.5f - 0.5f * std::cos(pi * static_cast<float>(i) / kRings);
+        const float e = std::fabs(2 * t - 1);
+        // Torsos end flatter so stacked pieces (hips, belly, chest) meet without a waist pinch.
+        const float k = square ? 6.0f : 3.0f;
+        const float dome = std::pow(std::max(0.0f, 1 - std::pow(e, k)), 1.0f / k);
+        const float r = 0.5f * (taper + (1 - taper) * t) * dome;
+        for (int j = 0; j < kSegments; ++j) {
+            const float a = 2 * pi * static_cast<float>(j) / kSegments;
+            float x = std::cos(a), z = std::sin(a);
+            if (square) {
+                // Superellipse: sides flatter, corners still round.
+                x = std::copysign(std::pow(std::fabs(x), 0.6f), x);
+                z = std::copysign(std::pow(std::fabs(z), 0.6f), z);
+            }
+            m.positions.push_back({x * r, t - 0.5f, z * r});
+        }
+    }
+    m.positions.push_back({0, 0.5f, 0});
+    const auto ring = [](int i, int j) {
+        return static_cast<std::uint32_t>(1 + (i - 1) * kSegments + (j % kSegments));
+    };
+    const auto top = static_cast<std::uint32_t>(m.positions.size() - 1);
+    for (int j = 0; j < kSegments; ++j) {
+        m.indices.insert(m.indices.end(), {0u, ring(1, j + 1), ring(1, j)});
+        m.indices.insert(m.indices.end(), {top, ring(kRings - 1, j), ring(kRings - 1, j + 1)});
+        for (int i = 1; i + 1 < kRings; ++i)
+            m.indices.insert(m.indices.end(), {ring(i, j), ring(i, j + 1), ring(i + 1, j + 1), ring(i, j),
+                                               ring(i + 1, j + 1), ring(i + 1, j)});
+    }
+    m.ComputeNormals();
+    // Whatever the winding came out as, the normals must point away from the axis.
+    const Vec3 probe = m.positions[static_cast<std::size_t>(ring(kRings / 2, 0))];
+    if (glm::dot(m.normals[static_cast<std::size_t>(ring(kRings / 2, 0))], Vec3(probe.x, 0, probe.z)) < 0)
+        for (Vec3& n : m.normals) n = -n;
+    m.uvs.assign(m.positions.size(), Vec2(0));
+    m.OrientTriangles();
+    m.ComputeBounds();
+    return m;
+}
+
 MeshData MakePrimitive(PrimitiveType type) {
     MeshData m;
     switch (type) {

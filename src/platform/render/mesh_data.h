@@ -41,6 +41,10 @@ struct MeshData {
 };
 
 MeshData MakePrimitive(PrimitiveType type);
+/// A closed, rounded body of revolution 1 m tall (y -0.5..0.5) and 1 m across at its top,
+/// `taper` times that at its bottom, its ends domed. `square` flattens the cross-section
+/// towards a rounded square (torsos) instead of a circle (limbs).
+MeshData MakeRoundedBody(float taper, bool square);
 std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
 std::string_view PrimitiveName(PrimitiveType type);
 

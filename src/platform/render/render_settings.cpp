@@ -28,7 +28,7 @@ RenderLook PresetLook(SkyPreset preset) {
             l.rimStrength = 0.4f;
             l.fogStart = 15;
             l.fogEnd = 90;
-            l.exposure = 1.15f;
+            l.exposure = 1.0f;
             break;
     }
     return l;

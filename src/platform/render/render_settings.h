@@ -37,7 +37,7 @@ struct RenderLook {
     /// Multiplies the sun's own colour (a low warm sun at dusk, moonlight at night).
     Color sunTint{1, 1, 1, 1};
     /// Brightness before the tone curve.
-    float exposure = 1.0f;
+    float exposure = 0.85f;
 };
 
 /// The look of a time of day.

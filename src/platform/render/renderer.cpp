@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -125,12 +126,21 @@ struct Renderer::Impl {
     Target frame;
     /// The cameras' picture before edge smoothing (full look only).
     Target sceneTarget;
+    /// Copy of the opaque pass's depth that water and soft particles read (full look only).
+    gl::Texture depthCopy;
+    gl::Framebuffer depthCopyFbo;
+    int depthCopyWidth = 0, depthCopyHeight = 0;
+    /// Copies `t`'s depth for the see-through passes; false when that cannot be done.
+    bool CopyDepth(const Target& t, int x, int y, int w, int h);
     std::unordered_map<std::string, Target> renderTextures;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<DebugLine> lines;
     /// Materials of this frame's bone bodies (BoneVisual carries only a colour).
     std::vector<Material> boneMaterials;
+    /// Rounded bodies shared by every bone of the same shape and taper (tapers in 5% steps).
+    std::map<int, MeshData> bodyMeshes;
+    const MeshData& BodyMesh(PrimitiveShape shape, float taper);
     std::vector<std::filesystem::path> pendingCaptures;
     bool warnedLights = false;
     SpriteBatch batch;
@@ -139,7 +149,8 @@ struct Renderer::Impl {
     Impl(Engine& e, Window& w, RendererDesc d) : engine(e), window(w), desc(d), shadowsOn(d.shadows) {}
 
     bool Init();
-    void EnsureTarget(Target& t, int w, int h);
+    /// `depth`: with a depth buffer (every target cameras draw into).
+    void EnsureTarget(Target& t, int w, int h, bool depth = true);
     GpuMesh& Mesh(const MeshData& m);
     GLuint TextureFor(const std::shared_ptr<const Texture>& t);
     void Gather(Gathered& g);
@@ -171,7 +182,8 @@ bool Renderer::Impl::Init() {
         !build(sky, shaders::kSkyVertex, classic ? shaders::kSkyFragment : shaders::kLookSkyFragment,
                "sky") ||
         (!classic && !build(fxaa, shaders::kPostVertex, shaders::kFxaaFragment, "edge smoothing")) ||
-        !build(color, shaders::kColorVertex, shaders::kColorFragment, "colour") ||
+        !build(color, shaders::kColorVertex, classic ? shaders::kColorFragment : shaders::kSoftColorFragment,
+               "colour") ||
         !build(sprite, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"))
         return false;
 
@@ -212,7 +224,9 @@ bool Renderer::Impl::Init() {
     const int s = std::max(256, desc.shadowMapSize);
     shadowDepth = gl::Texture(gl::NewTexture());
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits span the light's depth range in millimetre steps: plenty with the slope offset,
+    // and half the memory of a 24-bit map.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -230,11 +244,11 @@ bool Renderer::Impl::Init() {
         shadowsOn = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight());
+    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight(), desc.classicLook);
     return frame.fbo.get() != 0;
 }
 
-void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
+void Renderer::Impl::EnsureTarget(Target& t, int w, int h, bool depth) {
     w = std::max(1, w);
     h = std::max(1, h);
     if (t.fbo && t.width == w && t.height == h) return;
@@ -247,19 +261,22 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.depth = gl::Renderbuffer(gl::NewRenderbuffer());
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    t.depth.Reset();
+    if (depth) {
+        t.depth = gl::Renderbuffer(gl::NewRenderbuffer());
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
     t.fbo = gl::Framebuffer(gl::NewFramebuffer());
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.get(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("Render: frame buffer " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
         t.fbo.Reset();
     }
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -297,10 +314,15 @@ GpuMesh& Renderer::Impl::Mesh(const MeshData& m) {
 }
 
 GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
-    if (!t || t->image.empty()) return white.get();
+    if (!t) return white.get();
+    auto found = textures.find(t.get());
+    if (found != textures.end()) {
+        const GpuTexture& g = found->second;
+        const bool stale = g.owner.expired() || g.owner.lock() != t;
+        if (g.tex && g.revision == t->revision && !stale) return g.tex.get();
+    }
+    if (t->image.empty() || t->image.rgba.empty()) return white.get();
     GpuTexture& g = textures[t.get()];
-    const bool stale = g.owner.expired() || g.owner.lock() != t;
-    if (g.tex && g.revision == t->revision && !stale) return g.tex.get();
     g.tex = gl::Texture(gl::NewTexture());
     g.owner = t;
     g.revision = t->revision;
@@ -308,6 +330,11 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->image.width, t->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->image.rgba.data());
+    if (t->releaseAfterUpload) {
+        // The asset was made mutable (make_shared) and only its owner's renderer reads it.
+        auto& pixels = const_cast<Texture&>(*t).image.rgba;
+        std::vector<std::uint8_t>().swap(pixels);
+    }
     const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -323,6 +350,18 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Texture>& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     return g.tex.get();
+}
+
+const MeshData& Renderer::Impl::BodyMesh(PrimitiveShape shape, float taper) {
+    const int steps = std::clamp(static_cast<int>(std::lround(taper * 20)), 1, 80);
+    const int key = (shape == PrimitiveShape::Torso ? 1000 : 0) + steps;
+    auto it = bodyMeshes.find(key);
+    if (it == bodyMeshes.end())
+        it =
+            bodyMeshes
+                .emplace(key, MakeRoundedBody(static_cast<float>(steps) / 20, shape == PrimitiveShape::Torso))
+                .first;
+    return it->second;
 }
 
 void Renderer::Impl::Gather(Gathered& g) {
@@ -360,7 +399,7 @@ void Renderer::Impl::Gather(Gathered& g) {
 void Renderer::Impl::Frame() {
     window.MakeCurrent();
     stats = {};
-    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight());
+    EnsureTarget(frame, window.pixelWidth(), window.pixelHeight(), desc.classicLook);
     Gathered g;
     Gather(g);
     if (g.extraLights > 0 && !warnedLights) {
@@ -403,10 +442,18 @@ void Renderer::Impl::Frame() {
                 type = PrimitiveType::Cylinder;
                 scale = {b.size.x, b.size.y * 0.5f, b.size.x};
                 break;
+            case PrimitiveShape::Ellipsoid:
+                type = PrimitiveType::Sphere;
+                break;
+            case PrimitiveShape::Limb:
+            case PrimitiveShape::Torso:
+                type = PrimitiveType::None;
+                break;
         }
         boneMaterials[i] = Material{};
         boneMaterials[i].color = b.color;
-        const MeshData* mesh = &PrimitiveMesh(type);
+        const MeshData* mesh =
+            type == PrimitiveType::None ? &BodyMesh(b.shape, b.taper) : &PrimitiveMesh(type);
         const Mat4 model = b.transform().localToWorldMatrix() * glm::translate(Mat4(1), b.center) *
                            glm::mat4_cast(b.rotation) * glm::scale(Mat4(1), scale);
         const Vec3 ws = b.transform().lossyScale() * scale;
@@ -656,12 +703,26 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // See-through passes read the opaque depth (water edges, soft particles).
+    const bool soft = !desc.classicLook && !toTexture && !cam.orthographic &&
+                      (!blended.empty() || !g.particles.empty() || !g.trails.empty()) &&
+                      CopyDepth(*target, vx, vy, vw, vh);
+    const Vec3 depthInfo(cam.nearClipPlane, cam.farClipPlane, soft ? 1.0f : 0.0f);
+    if (soft) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, depthCopy.get());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(lit.Loc("uSceneDepth"), 3);
+    glUniform3fv(lit.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
     for (const auto& [d, it] : blended) draw(*it);
 
     // --- trails and particles (camera-facing, blended, no depth writes) ---
     glDisable(GL_CULL_FACE);
     color.Use();
     glUniformMatrix4fv(color.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(color.Loc("uSceneDepth"), 3);
+    glUniform3fv(color.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
     const Quat camRot = cam.transform().rotation();
     const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
     scratch.clear();
@@ -712,6 +773,36 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+bool Renderer::Impl::CopyDepth(const Target& t, int x, int y, int w, int h) {
+    if (!depthCopyFbo || depthCopyWidth != t.width || depthCopyHeight != t.height) {
+        depthCopyWidth = t.width;
+        depthCopyHeight = t.height;
+        depthCopy = gl::Texture(gl::NewTexture());
+        glBindTexture(GL_TEXTURE_2D, depthCopy.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        depthCopyFbo = gl::Framebuffer(gl::NewFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, depthCopyFbo.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthCopy.get(), 0);
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("Render: depth copy incomplete; water edges and soft particles off");
+            depthCopyFbo.Reset();
+        }
+    }
+    if (!depthCopyFbo) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFbo.get());
+    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.get());
+    return true;
 }
 
 void Renderer::Impl::SmoothEdges() {

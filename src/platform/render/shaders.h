@@ -22,6 +22,7 @@ extern const char* const kSpriteFragment;
 extern const char* const kLookVertex;
 extern const char* const kLookFragment;
 extern const char* const kLookSkyFragment;
+extern const char* const kSoftColorFragment;
 extern const char* const kPostVertex;
 extern const char* const kFxaaFragment;
 

@@ -22,21 +22,38 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 uniform vec3 uObjScale;
+uniform float uBoxMap;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
-out vec3 vBox;
-out vec3 vBoxNormal;
+out vec3 vTangent;
+out vec3 vBitangent;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv;
-    // Box mapping works in the object's own axes, scaled to metres: the texture keeps its
-    // world size on any box and does not slide over a moving object.
-    vBox = aPos * uObjScale;
-    vBoxNormal = aNormal;
+    vec3 tObj = vec3(1.0, 0.0, 0.0);
+    vec3 bObj = vec3(0.0, 1.0, 0.0);
+    if (uBoxMap > 0.5) {
+        // Box mapping works in the object's own axes, scaled to metres: the texture keeps its
+        // world size on any box and does not slide over a moving object. The face's main axis
+        // is chosen per vertex, which is exact on flat faces (walls, floors, steps).
+        vec3 p = aPos * uObjScale;
+        vec3 a = abs(aNormal);
+        if (a.x >= a.y && a.x >= a.z) {
+            vUv = p.zy;
+            tObj = vec3(0.0, 0.0, 1.0);
+        } else if (a.y >= a.z) {
+            vUv = p.xz;
+            bObj = vec3(0.0, 0.0, 1.0);
+        } else {
+            vUv = p.xy;
+        }
+    }
+    vTangent = mat3(uModel) * tObj;
+    vBitangent = mat3(uModel) * bObj;
     vShadow = uLightViewProj * vec4(w.xyz + vNormal * uNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }
@@ -48,17 +65,15 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
-in vec3 vBox;
-in vec3 vBoxNormal;
+in vec3 vTangent;
+in vec3 vBitangent;
 layout(location = 0) out vec4 fragColor;
-uniform mat4 uModel;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTex;
 uniform sampler2D uNormalTex;
 uniform vec2 uTiling;
 uniform float uUnlit;
-uniform float uBoxMap;
 uniform float uHasNormalMap;
 uniform float uSpecular;
 uniform float uWater;
@@ -77,44 +92,32 @@ uniform vec3 uFogColor;
 uniform vec3 uFogSunColor;
 uniform vec3 uFog;
 uniform float uExposure;
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthInfo;
 )" NB_TONE R"(
+// Distance along the view of a depth-buffer value (uDepthInfo: near, far, soft effects on).
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uDepthInfo.x * uDepthInfo.y / (uDepthInfo.y + uDepthInfo.x - z * (uDepthInfo.y - uDepthInfo.x));
+}
+
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Eight filtered taps on two rings: a soft edge about three texels wide.
-    float s = 0.0;
-    float r = uShadowTexel * 1.6;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-1.0, -0.4) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.4, -1.0) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(1.0, 0.4) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.4, 1.0) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.35, -0.35) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.35, -0.35) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.35, 0.35) * r, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.35, 0.35) * r, p.z));
-    return s / 8.0;
+    // Four filtered taps on a turned square, each itself a 2x2 filtered compare: a soft edge
+    // about three texels wide at half the cost of a 3x3 kernel.
+    float r = uShadowTexel * 1.2;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -1.0) * r, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(1.0, -0.5) * r, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 1.0) * r, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-1.0, 0.5) * r, p.z));
+    return s * 0.25;
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec2 uv = vUv * uTiling;
-    vec3 tObj = vec3(1.0, 0.0, 0.0);
-    vec3 bObj = vec3(0.0, 1.0, 0.0);
-    if (uBoxMap > 0.5) {
-        // Project along the face's main axis.
-        vec3 a = abs(vBoxNormal);
-        if (a.x >= a.y && a.x >= a.z) {
-            uv = vBox.zy;
-            tObj = vec3(0.0, 0.0, 1.0);
-        } else if (a.y >= a.z) {
-            uv = vBox.xz;
-            bObj = vec3(0.0, 0.0, 1.0);
-        } else {
-            uv = vBox.xy;
-        }
-        uv *= uTiling;
-    }
     vec4 base = uColor * texture(uTex, uv);
     if (uUnlit > 0.5) {
         fragColor = vec4(base.rgb + uEmissive, base.a);
@@ -130,34 +133,51 @@ void main() {
         } else {
             m = texture(uNormalTex, uv).xyz * 2.0 - 1.0;
         }
-        vec3 t = normalize(mat3(uModel) * tObj);
-        vec3 b = normalize(mat3(uModel) * bObj);
-        t = normalize(t - n * dot(n, t));
-        b = normalize(b - n * dot(n, b) - t * dot(t, b));
-        n = normalize(t * m.x + b * m.y + n * m.z);
+        // Box-mapped tangents are already at right angles to flat faces.
+        n = normalize(normalize(vTangent) * m.x + normalize(vBitangent) * m.y + n * m.z);
     }
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = dot(n, -uLightDir);
     float diff = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
     float shadow = uShadowOn > 0.5 ? mix(1.0, ShadowFactor(), uShadowStrength) : 1.0;
     vec3 hemi = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * uRim;
     vec3 h = normalize(v - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), 16.0 + 112.0 * uSpecular) * uSpecular * step(0.0, ndl);
+    // A fixed 32nd power by squaring: far cheaper than pow() on software GL.
+    float nh = max(dot(n, h), 0.0);
+    nh *= nh;
+    nh *= nh;
+    nh *= nh;
+    nh *= nh;
+    float spec = nh * nh * uSpecular * step(0.0, ndl);
     vec3 col = base.rgb * (hemi + uLightColor * diff * shadow) + uLightColor * spec * shadow +
                rim * mix(uAmbientSky, uLightColor, 0.5) + uEmissive;
     float alpha = base.a;
     if (uWater > 0.5) {
         // Sky in the surface at grazing angles, the bottom showing through when looking down.
-        float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+        float fresnel = 0.04 + 0.96 * edge * edge * edge * edge * edge;
         col = mix(col, uFogColor, fresnel * 0.8);
         alpha = mix(alpha, 1.0, fresnel);
+        if (uDepthInfo.z > 0.5) {
+            // How much lies under the surface here: shallow water is clearer, and a pale line
+            // marks where the surface meets a bank, a wall or a wading leg.
+            vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+            float under = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+            alpha *= clamp(under / 1.2, 0.3, 1.0);
+            float line = 1.0 - smoothstep(0.02, 0.18, under);
+            col = mix(col, (uAmbientSky + uLightColor) * 0.75, line * 0.85);
+            alpha = max(alpha, line * 0.9);
+        }
     }
     float d = length(uCameraPos - vWorld);
     if (uFog.z > 0.5) {
         // The fog takes the sky's horizon colour, warmer towards the sun, as the sky does.
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        float toSun = pow(max(dot(-v, -uLightDir), 0.0), 8.0);
+        float toSun = max(dot(v, uLightDir), 0.0);
+        toSun *= toSun;
+        toSun *= toSun;
+        toSun *= toSun;
         col = mix(col, uFogColor + uFogSunColor * toSun, f * f * (3.0 - 2.0 * f));
     }
     fragColor = vec4(Tone(col), alpha);
@@ -190,6 +210,36 @@ void main() {
 }
 )";
 
+// Particles and trails that fade where they meet solid surfaces instead of cutting into them.
+const char* const kSoftColorFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform int uShape;
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthInfo;
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uDepthInfo.x * uDepthInfo.y / (uDepthInfo.y + uDepthInfo.x - z * (uDepthInfo.y - uDepthInfo.x));
+}
+void main() {
+    float a = 1.0;
+    if (uShape == 1) {
+        // A round puff, densest at its heart.
+        float r = length(vUv * 2.0 - 1.0);
+        a = (1.0 - smoothstep(0.2, 1.0, r)) * (1.0 - 0.3 * r);
+    } else if (uShape == 2) {
+        a = 1.0 - smoothstep(0.5, 1.0, abs(vUv.y * 2.0 - 1.0));
+    }
+    if (uShape != 0 && uDepthInfo.z > 0.5) {
+        vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+        float gap = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+        a *= clamp(gap / 0.25, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
 const char* const kPostVertex = R"(
 out vec2 vUv;
 void main() {
@@ -208,11 +258,14 @@ uniform sampler2D uFrame;
 uniform vec2 uTexel;
 float L(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec4 m = texture(uFrame, vUv);
-    vec3 n = texture(uFrame, vUv + vec2(0.0, uTexel.y)).rgb;
-    vec3 s = texture(uFrame, vUv - vec2(0.0, uTexel.y)).rgb;
-    vec3 e = texture(uFrame, vUv + vec2(uTexel.x, 0.0)).rgb;
-    vec3 w = texture(uFrame, vUv - vec2(uTexel.x, 0.0)).rgb;
+    // Unfiltered reads of the pixel and its four neighbours (the frame's edges clamp).
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    ivec2 hi2 = textureSize(uFrame, 0) - 1;
+    vec4 m = texelFetch(uFrame, c, 0);
+    vec3 n = texelFetch(uFrame, min(c + ivec2(0, 1), hi2), 0).rgb;
+    vec3 s = texelFetch(uFrame, max(c - ivec2(0, 1), ivec2(0)), 0).rgb;
+    vec3 e = texelFetch(uFrame, min(c + ivec2(1, 0), hi2), 0).rgb;
+    vec3 w = texelFetch(uFrame, max(c - ivec2(1, 0), ivec2(0)), 0).rgb;
     float lm = L(m.rgb), ln = L(n), ls = L(s), le = L(e), lw = L(w);
     float lo = min(lm, min(min(ln, ls), min(le, lw)));
     float hi = max(lm, max(max(ln, ls), max(le, lw)));

@@ -18,6 +18,9 @@ struct Texture {
     bool mipmaps = true;
     /// Bump after changing `image` so the GPU copy is refreshed.
     int revision = 0;
+    /// Frees the pixels once the GPU has them (material textures nobody reads back), keeping
+    /// width and height. A texture that must be uploaded again is loaded again.
+    bool releaseAfterUpload = false;
 };
 
 template <>

@@ -3,13 +3,18 @@
 // focus, and scenes left and re-entered. Fails (non-zero exit) on a frame slower than one second
 // or memory that keeps growing; the sanitizer build stops it at the first report.
 //   monkey SECONDS [seed]
-#include <sys/resource.h>
-#include <unistd.h>
+#include <malloc.h>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,11 +28,23 @@ using namespace nb;
 
 namespace {
 
-long RssKb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NB_MONKEY_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define NB_MONKEY_ASAN 1
+#endif
+
+/// Heap in use, in KB: what a leak grows. (Resident size would count the sanitizer's
+/// quarantine of freed blocks, which fills up to its limit on any busy run.)
+long HeapKb() {
+#ifdef NB_MONKEY_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
 }
 
 class Monkey {
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
     Monkey monkey(*engine, seed);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    std::vector<long> rss;  // at each scene entry
+    std::map<std::string, std::vector<long>> heap;  // heap in use at each entry, by scene
     long frames = 0, slowest = 0;
     int entries = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
@@ -119,7 +136,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++entries;
-        rss.push_back(RssKb());
+        heap[scene].push_back(HeapKb());
         // A few hundred frames per visit, then leave and come back later.
         for (int i = 0; i < 300; ++i) {
             monkey.Act();
@@ -135,15 +152,20 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // Memory: after the first visits warm every cache, later visits must not keep adding.
-    const std::size_t n = rss.size();
-    const long early = n >= 4 ? rss[3] : rss.back();
-    const long late = rss.back();
-    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms, memory %ld -> %ld KB\n", frames,
-                entries, slowest, early, late);
-    if (n >= 8 && late > early + early / 4 + 64 * 1024) {
-        std::printf("monkey: memory grew from %ld KB to %ld KB over the run\n", early, late);
-        return 1;
+    // Memory: once the first visits have warmed every cache, a scene entered again must not
+    // hold more than it did then.
+    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms\n", frames, entries, slowest);
+    bool grew = false;
+    for (const auto& [name, kb] : heap) {
+        const long early = kb[std::min<std::size_t>(2, kb.size() - 1)], late = kb.back();
+        std::printf("monkey: %s entered %zu times, heap %ld -> %ld KB\n", name.c_str(), kb.size(), early,
+                    late);
+        if (kb.size() >= 4 && late > early + early / 10 + 1024) {
+            std::printf("monkey: the heap grew from %ld KB to %ld KB over the visits of %s\n", early, late,
+                        name.c_str());
+            grew = true;
+        }
     }
+    if (grew) return 1;
     return 0;
 }
