@@ -91,7 +91,7 @@ bool Striking(const EnemyAI& g) {
 }
 
 TEST_F(GuardShots, a_patrol_seen_from_the_hero_inside_the_gate) {
-    Place({-11, 0, 26.5f}, -60);
+    Place({-11, 0, -23.5f}, 0);
     Run(4.0f);
     EXPECT_TRUE(Guard("PatrolGuard1").isPatrolling);
     EXPECT_FALSE(Guard("PatrolGuard1").isStartTracking);
@@ -99,14 +99,14 @@ TEST_F(GuardShots, a_patrol_seen_from_the_hero_inside_the_gate) {
 }
 
 TEST_F(GuardShots, the_gate_guard_strikes_the_hero) {
-    Place({-10.7f, 0, 23.2f}, 0);
+    Place({-10.7f, 0, -26.8f}, 0);
     EnemyAI& g = Guard("GateGuard");
     ASSERT_TRUE(RunUntil(8, [&] { return g.isReached && Striking(g); }));
     Shoot("guard_striking");
 }
 
 TEST_F(GuardShots, a_guard_parries_a_blow_and_shows_its_health_bar) {
-    Place({-10.7f, 0, 23.2f}, 0);
+    Place({-10.7f, 0, -26.8f}, 0);
     EnemyAI& g = Guard("GateGuard");
     ASSERT_TRUE(RunUntil(4, [&] { return g.isReached; }));
     g.GotHit(30, false, false);
@@ -120,7 +120,7 @@ TEST_F(GuardShots, a_guard_parries_a_blow_and_shows_its_health_bar) {
 }
 
 TEST_F(GuardShots, a_guard_dies) {
-    Place({-10.7f, 0, 23.2f}, 0);
+    Place({-10.7f, 0, -26.8f}, 0);
     EnemyAI& g = Guard("GateGuard");
     ASSERT_TRUE(RunUntil(4, [&] { return g.isReached; }));
     g.GotHit(50, false, false);
