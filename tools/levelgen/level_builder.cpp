@@ -401,10 +401,11 @@ class Builder {
         } else {
             point(0, x, z);
         }
-        const std::filesystem::path prefab = options_.assets / "prefabs" / "guards" / (kind + ".json");
+        const std::filesystem::path prefab = options_.assets / "prefabs" / (kind + ".json");
         if (!options_.assets.empty() && std::filesystem::exists(prefab)) {
             Json override{{"patrolWayPoints", points}, {"isTalking", mode == "talking"}};
-            Add("Guards", Json{{"prefab", "prefabs/guards/" + kind},
+            if (mode == "patrol") override["isDelayedRequired"] = true;
+            Add("Guards", Json{{"prefab", "prefabs/" + kind},
                                {"name", name},
                                {"position", Vec(x, 0, z)},
                                {"rotation", Vec(0, yaw, 0)},

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,7 @@ using namespace nb;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = 640, kH = 360;
 
 class Level0Shots : public ::testing::Test {
   protected:
@@ -99,6 +100,11 @@ class Level0Shots : public ::testing::Test {
         return image;
     }
     static float Brightness(const Color& c) { return (c.r + c.g + c.b) / 3; }
+    /// The average colour of a rectangle given in 1280 x 720 pixels (from the bottom left).
+    static Color Area(const Bitmap& shot, int x, int y, int w, int h) {
+        const auto s = [](int v) { return v * kW / 1280; };
+        return shot.Average(s(x), s(y), std::max(1, s(w)), std::max(1, s(h)));
+    }
 };
 
 }  // namespace
@@ -108,9 +114,9 @@ TEST_F(Level0Shots, the_gate_from_the_road) {
     const auto shot = Shoot("level0_gate");
     if (!shot) GTEST_SKIP() << "no offscreen GL context";
     // Sky at the top, the grey wall across the middle, the green field and the road below.
-    const Color sky = shot->Average(500, kH - 30, 280, 20);
-    const Color wall = shot->Average(150, kH / 2 + 60, 200, 60);
-    const Color field = shot->Average(0, 395, 50, 20);
+    const Color sky = Area(*shot, 500, 690, 280, 20);
+    const Color wall = Area(*shot, 150, 420, 200, 60);
+    const Color field = Area(*shot, 0, 395, 50, 20);
     EXPECT_GT(sky.b, sky.r) << "blue sky";
     EXPECT_GT(glm::length(Vec3(wall) - Vec3(sky)), 0.1f) << "a wall stands against the sky";
     EXPECT_GT(field.g, field.r) << "grass before the wall";
@@ -123,7 +129,7 @@ TEST_F(Level0Shots, the_courtyard_arena_through_the_gate) {
     Run(0.4f);
     const auto shot = Shoot("level0_courtyard");
     if (!shot) GTEST_SKIP() << "no offscreen GL context";
-    const Color ground = shot->Average(400, 120, 480, 60);
+    const Color ground = Area(*shot, 400, 120, 480, 60);
     EXPECT_GT(ground.r, ground.b) << "sand and cobbles underfoot, not grass";
 }
 
@@ -134,7 +140,7 @@ TEST_F(Level0Shots, pause_dialog) {
     ASSERT_EQ(GameConstants::currentGameState, GameConstants::GameState::LevelPaused);
     const auto shot = Shoot("level0_pause");
     if (!shot) GTEST_SKIP() << "no offscreen GL context";
-    EXPECT_LT(Brightness(shot->Average(20, 20, 100, 100)), 0.45f) << "the level dimmed behind the dialog";
+    EXPECT_LT(Brightness(Area(*shot, 20, 20, 100, 100)), 0.45f) << "the level dimmed behind the dialog";
 }
 
 TEST_F(Level0Shots, completion_and_failure_dialogs) {
@@ -151,7 +157,7 @@ TEST_F(Level0Shots, completion_and_failure_dialogs) {
         Run(2.3f);
         const auto shot = Shoot(completed ? "level0_completed" : "level0_failed");
         if (!shot) GTEST_SKIP() << "no offscreen GL context";
-        const Color panel = shot->Average(kW / 2 - 100, kH / 2 - 20, 200, 40);
+        const Color panel = Area(*shot, 540, 340, 200, 40);
         EXPECT_LT(Brightness(panel), 0.45f) << "the dialog's panel in the middle";
     }
 }

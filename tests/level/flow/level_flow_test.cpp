@@ -91,8 +91,10 @@ TEST_F(LevelFlow, failure_shows_its_dialog_two_real_seconds_later_with_its_music
     Start(0);
     Run(0.5f);
     const int before = Announced();
-    // The hero's death (or a guard that catches him) reports the failure.
-    ASSERT_TRUE(RequestLevelState(GS::LevelFailed));
+    // A blow that takes the last of his health: the hero dies and reports the failure.
+    hero->GotHit(hero->currentHealth);
+    ASSERT_TRUE(hero->isDied);
+    ASSERT_EQ(GameConstants::currentGameState, GS::LevelFailed);
     Frame();
     EXPECT_EQ(engine->clock().timeScale, 0.5f);
     EXPECT_FALSE(ControlsShown());

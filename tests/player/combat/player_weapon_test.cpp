@@ -117,6 +117,21 @@ TEST_F(PlayerWeaponHits, a_shield_refuses_arrows_and_stars_with_a_warning_and_ta
     EXPECT_EQ(Warning(), "Warning! They have shield, You can't kill him with arrows.");
 }
 
+TEST_F(PlayerWeaponHits, a_guard_weapon_striking_the_hero_deals_half_its_power) {
+    struct Case {
+        W kind;
+        int damage;
+    };
+    const Case cases[] = {{W::Left_Hand, 10}, {W::Right_Leg, 15}, {W::Sword, 25}, {W::Sheild, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PlayerWeapon::KindOf(c.kind).name);
+        Restart();
+        const int before = hero->currentHealth;
+        Weapon(c.kind).WeaponAttack(&hero->gameObject());
+        EXPECT_EQ(before - hero->currentHealth, c.damage);
+    }
+}
+
 // A bow or star objective must be won on guards: passers-by die but do not count.
 TEST_F(PlayerWeaponHits, arrows_and_stars_kill_civilians_without_counting_them) {
     for (W kind : {W::Arrow, W::Surriken, W::Left_Leg}) {
