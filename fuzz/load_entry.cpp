@@ -158,7 +158,7 @@ Outcome Bench::Load(Kind kind, const std::filesystem::path& file) {
             VideoPlayer player;
             VideoPlayerDesc desc;  // silent, pictures converted to RGBA as for the screen
             const bool ok = player.Open(file, desc);
-            for (int i = 0; i < 30 && !player.finished(); ++i) player.Advance(1.0f / 30.0f);
+            for (int i = 0; i < 30 && !player.finished(); ++i) player.Advance(1.0 / 30.0);
             return {true, ok};
         }
         case Kind::Replay: {
