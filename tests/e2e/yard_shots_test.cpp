@@ -56,20 +56,10 @@ class YardShots : public ::testing::Test {
     /// Draws one more frame and keeps it (when asked to) under `name`; checks it is a real
     /// picture: sky above, something else below.
     void Shoot(const std::string& name) {
-        const auto file =
-            std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
-        renderer->CaptureNextFrame(file);
-        engine->Frame(kDt);
-        auto image = LoadBitmapFile(file);
+        auto image = nb::test::CaptureFrame(*renderer, name, [&] { engine->Frame(kDt); });
         ASSERT_TRUE(image);
         const Color sky = image->Average(0, 660, 1280, 40), ground = image->Average(0, 0, 1280, 40);
         EXPECT_GT(glm::length(Vec3(sky) - Vec3(ground)), 0.1f) << name;
-        if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        std::filesystem::remove(file);
     }
     void Place(Vec3 p, float yaw = 0) {
         hero->transform().SetPositionAndRotation(p, Euler(0, yaw, 0));

@@ -67,20 +67,10 @@ class GuardShots : public ::testing::Test {
         Run(0.6f);
     }
     void Shoot(const std::string& name) {
-        const auto file =
-            std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
-        renderer->CaptureNextFrame(file);
-        engine->Frame(kDt);
-        auto image = nb::LoadBitmapFile(file);
+        auto image = nb::test::CaptureFrame(*renderer, name, [&] { engine->Frame(kDt); });
         ASSERT_TRUE(image);
         const nb::Color sky = image->Average(0, 330, 640, 20), ground = image->Average(0, 0, 640, 20);
         EXPECT_GT(glm::length(Vec3(sky) - Vec3(ground)), 0.1f) << name;
-        if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        std::filesystem::remove(file);
     }
 };
 

@@ -85,18 +85,8 @@ class Level0Shots : public ::testing::Test {
         }
         if (!renderer) return std::nullopt;
         engine->Frame(kDt);  // shadows and the mini-map's texture get their first pass
-        const auto file =
-            std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
-        renderer->CaptureNextFrame(file);
-        engine->Frame(kDt);
-        auto image = LoadBitmapFile(file);
+        auto image = nb::test::CaptureFrame(*renderer, name, [&] { engine->Frame(kDt); });
         if (!image) ADD_FAILURE() << "no picture for " << name;
-        if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        std::filesystem::remove(file);
         return image;
     }
     static float Brightness(const Color& c) { return (c.r + c.g + c.b) / 3; }

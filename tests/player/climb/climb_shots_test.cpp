@@ -33,22 +33,12 @@ class ClimbShots : public YardRun {
     /// Draws one more frame and keeps it (when asked to) under `name`; checks it is a real
     /// picture: not one flat colour.
     void Shoot(const std::string& name) {
-        const auto file =
-            std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name + ".png");
-        renderer->CaptureNextFrame(file);
-        Frame();
-        auto image = nb::LoadBitmapFile(file);
+        auto image = nb::test::CaptureFrame(*renderer, name, [&] { Frame(); });
         ASSERT_TRUE(image);
         const nb::Color top = image->Average(0, 300, 640, 60), bottom = image->Average(0, 0, 640, 60);
         const nb::Color middle = image->Average(220, 120, 200, 120);
         EXPECT_GT(glm::length(Vec3(top) - Vec3(bottom)) + glm::length(Vec3(middle) - Vec3(top)), 0.1f)
             << name;
-        if (const char* dir = std::getenv("NB_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        std::filesystem::remove(file);
     }
     void Hang(Vec3 start, float yaw = 0) {
         Place(start, yaw);
