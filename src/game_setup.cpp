@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
@@ -18,6 +19,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     GameConstants::LoadSettings(context.settings());
     engine.types().Register<Spinner>();
     RegisterAudioGameTypes(engine.types());
+    RegisterAdsTypes(engine.types());
     RegisterPlayerTypes(engine.types());
     RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
