@@ -11,6 +11,7 @@
 
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/render/weapon_meshes.h"
 
 namespace nb {
 namespace {
@@ -166,7 +167,7 @@ MeshData Quad() {
     return m;
 }
 
-constexpr std::array<std::pair<std::string_view, PrimitiveType>, 8> kNames = {{
+constexpr std::array<std::pair<std::string_view, PrimitiveType>, kPrimitiveTypeCount> kNames = {{
     {"none", PrimitiveType::None},
     {"box", PrimitiveType::Box},
     {"sphere", PrimitiveType::Sphere},
@@ -175,6 +176,12 @@ constexpr std::array<std::pair<std::string_view, PrimitiveType>, 8> kNames = {{
     {"plane", PrimitiveType::Plane},
     {"cone", PrimitiveType::Cone},
     {"quad", PrimitiveType::Quad},
+    {"katana", PrimitiveType::Katana},
+    {"scabbard", PrimitiveType::Scabbard},
+    {"bow", PrimitiveType::Bow},
+    {"quiver", PrimitiveType::Quiver},
+    {"arrow", PrimitiveType::Arrow},
+    {"star", PrimitiveType::Star},
 }};
 
 bool ReadVec3List(const nlohmann::json& j, std::vector<Vec3>& out) {
@@ -208,6 +215,11 @@ bool ReadVec3(const nlohmann::json& j, const char* key, Vec3& out) {
 
 void MeshData::Append(const MeshData& other, const Mat4& m) {
     const auto base = U(positions.size());
+    if (!colors.empty() || !other.colors.empty()) {
+        colors.resize(positions.size(), Color(1, 1, 1, 1));
+        for (std::size_t i = 0; i < other.positions.size(); ++i)
+            colors.push_back(i < other.colors.size() ? other.colors[i] : Color(1, 1, 1, 1));
+    }
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(Vec3(m * Vec4(other.positions[i], 1)));
@@ -335,6 +347,14 @@ MeshData MakePrimitive(PrimitiveType type) {
             break;
         case PrimitiveType::Quad:
             m = Quad();
+            break;
+        case PrimitiveType::Katana:
+        case PrimitiveType::Scabbard:
+        case PrimitiveType::Bow:
+        case PrimitiveType::Quiver:
+        case PrimitiveType::Arrow:
+        case PrimitiveType::Star:
+            m = MakeWeaponMesh(type);
             break;
     }
     m.OrientTriangles();

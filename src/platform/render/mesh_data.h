@@ -17,13 +17,35 @@ namespace nb {
 
 /// Built-in shapes, sized as engine users expect: box 1 m, sphere 1 m across, capsule and
 /// cylinder 2 m tall and 1 m across, plane 10 × 10 m facing up, cone 1 m tall, quad 1 m facing -z.
-enum class PrimitiveType { None, Box, Sphere, Capsule, Cylinder, Plane, Cone, Quad };
+/// The weapons after Quad are modelled in metres, their length along +z (weapon_meshes.h).
+enum class PrimitiveType {
+    None,
+    Box,
+    Sphere,
+    Capsule,
+    Cylinder,
+    Plane,
+    Cone,
+    Quad,
+    Katana,
+    Scabbard,
+    Bow,
+    Quiver,
+    Arrow,
+    Star,
+};
+/// How many primitive types there are (None included).
+inline constexpr int kPrimitiveTypeCount = static_cast<int>(PrimitiveType::Star) + 1;
 
 struct MeshData {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
+    /// Optional per-vertex colours (empty: white). Alpha 1 lets the material's colour tint the
+    /// vertex, alpha 0 keeps the vertex's own colour (a blade takes a skin's colour, its
+    /// fittings do not).
+    std::vector<Color> colors;
     /// Bounding sphere in mesh space.
     Vec3 boundsCenter{0, 0, 0};
     float boundsRadius = 0;

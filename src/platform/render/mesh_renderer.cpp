@@ -5,18 +5,21 @@
 namespace nb {
 
 std::vector<std::pair<std::string_view, PrimitiveType>> EnumNames<PrimitiveType>::Get() {
-    return {{"None", PrimitiveType::None},       {"Box", PrimitiveType::Box},
-            {"Cube", PrimitiveType::Box},        {"Sphere", PrimitiveType::Sphere},
-            {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
-            {"Plane", PrimitiveType::Plane},     {"Cone", PrimitiveType::Cone},
-            {"Quad", PrimitiveType::Quad}};
+    return {{"None", PrimitiveType::None},         {"Box", PrimitiveType::Box},
+            {"Cube", PrimitiveType::Box},          {"Sphere", PrimitiveType::Sphere},
+            {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
+            {"Plane", PrimitiveType::Plane},       {"Cone", PrimitiveType::Cone},
+            {"Quad", PrimitiveType::Quad},         {"Katana", PrimitiveType::Katana},
+            {"Scabbard", PrimitiveType::Scabbard}, {"Bow", PrimitiveType::Bow},
+            {"Quiver", PrimitiveType::Quiver},     {"Arrow", PrimitiveType::Arrow},
+            {"Star", PrimitiveType::Star}};
 }
 
 const MeshData& PrimitiveMesh(PrimitiveType type) {
     // Immutable after first use: built once, shared read-only by every renderer.
-    static const std::array<MeshData, 8> meshes = [] {
-        std::array<MeshData, 8> m;
-        for (int i = 0; i < 8; ++i)
+    static const std::array<MeshData, kPrimitiveTypeCount> meshes = [] {
+        std::array<MeshData, kPrimitiveTypeCount> m;
+        for (int i = 0; i < kPrimitiveTypeCount; ++i)
             m[static_cast<std::size_t>(i)] = MakePrimitive(static_cast<PrimitiveType>(i));
         return m;
     }();

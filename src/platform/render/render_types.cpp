@@ -5,6 +5,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/shield_effect.h"
 #include "platform/render/trail_renderer.h"
 
 namespace nb {
@@ -16,6 +17,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<RenderSettings>();
     registry.Register<ParticleSystem>();
     registry.Register<TrailRenderer>();
+    registry.Register<ShieldEffect>();
 }
 
 }  // namespace nb

@@ -21,6 +21,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shaders.h"
+#include "platform/render/shield_effect.h"
 #include "platform/render/sprite_batch.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/render/window.h"
@@ -86,6 +87,7 @@ struct Gathered {
     std::vector<BoneVisual*> bones;
     std::vector<ParticleSystem*> particles;
     std::vector<TrailRenderer*> trails;
+    std::vector<ShieldEffect*> shields;
     Light* light = nullptr;
     int extraLights = 0;
     RenderSettings* settings = nullptr;
@@ -114,7 +116,7 @@ struct Renderer::Impl {
     bool shadowsOn = true;
     RenderStats stats;
 
-    gl::Program lit, shadow, sky, color, sprite, fxaa;
+    gl::Program lit, shadow, sky, color, sprite, fxaa, shieldFx;
     gl::VertexArray emptyVao;
     gl::VertexArray dynVao;
     gl::Buffer dynVbo;
@@ -157,6 +159,9 @@ struct Renderer::Impl {
     void Frame();
     void DrawCamera(Camera& cam, const Gathered& g, const std::vector<DrawItem>& items);
     void DrawOverlay();
+    /// Shield bubbles, added onto the see-through pass (depth test on, no depth writes).
+    void DrawShields(const Camera& cam, const Gathered& g, const Mat4& viewProj,
+                     const std::array<Vec4, 6>& planes, const Vec3& depthInfo);
     void SmoothEdges();
     void DrawColorVertices(const std::vector<ColorVertex>& v, GLenum mode, int shape);
     Bitmap Read(GLuint fbo, int x, int y, int w, int h) const;
@@ -179,12 +184,13 @@ bool Renderer::Impl::Init() {
     if (!build(lit, classic ? shaders::kLitVertex : shaders::kLookVertex,
                classic ? shaders::kLitFragment : shaders::kLookFragment, "lit") ||
         !build(shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
-        !build(sky, shaders::kSkyVertex, classic ? shaders::kSkyFragment : shaders::kLookSkyFragment,
-               "sky") ||
+        !build(sky, classic ? shaders::kSkyVertex : shaders::kLookSkyVertex,
+               classic ? shaders::kSkyFragment : shaders::kLookSkyFragment, "sky") ||
         (!classic && !build(fxaa, shaders::kPostVertex, shaders::kFxaaFragment, "edge smoothing")) ||
         !build(color, shaders::kColorVertex, classic ? shaders::kColorFragment : shaders::kSoftColorFragment,
                "colour") ||
-        !build(sprite, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"))
+        !build(sprite, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite") ||
+        !build(shieldFx, shaders::kShieldVertex, shaders::kShieldFragment, "shield"))
         return false;
 
     emptyVao = gl::VertexArray(gl::NewVertexArray());
@@ -283,12 +289,20 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h, bool depth) {
 GpuMesh& Renderer::Impl::Mesh(const MeshData& m) {
     GpuMesh& g = meshes[&m];
     if (g.revision == m.revision && g.vao) return g;
+    // Colours only where the mesh has them; the others read the constant white set before
+    // drawing (attribute 3 left disabled).
+    const bool colored = !m.colors.empty();
+    const std::size_t floats = colored ? 12 : 8;
     std::vector<float> v;
-    v.reserve(m.positions.size() * 8);
+    v.reserve(m.positions.size() * floats);
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
         v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+        if (colored) {
+            const Color c = i < m.colors.size() ? m.colors[i] : Color(1);
+            v.insert(v.end(), {c.r, c.g, c.b, c.a});
+        }
     }
     g.vao = gl::VertexArray(gl::NewVertexArray());
     g.vbo = gl::Buffer(gl::NewBuffer());
@@ -300,13 +314,17 @@ GpuMesh& Renderer::Impl::Mesh(const MeshData& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = sizeof(float) * 8;
+    const auto stride = static_cast<GLsizei>(sizeof(float) * floats);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 3));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 6));
+    if (colored) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 8));
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
     g.revision = m.revision;
@@ -381,6 +399,8 @@ void Renderer::Impl::Gather(Gathered& g) {
                     g.particles.push_back(p);
                 } else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) {
                     g.trails.push_back(t);
+                } else if (auto* sh = dynamic_cast<ShieldEffect*>(comp)) {
+                    g.shields.push_back(sh);
                 } else if (auto* l = dynamic_cast<Light*>(comp)) {
                     if (!g.light)
                         g.light = l;
@@ -607,8 +627,16 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
             break;
     }
     glDisable(GL_BLEND);
-    if (cam.clearFlags == Camera::ClearFlags::Skybox) {
-        glDisable(GL_DEPTH_TEST);
+    // The full look draws the sky after the opaque meshes, at the far plane, so that it is
+    // shaded only where nothing covers it; the plain look paints it first.
+    const bool skyLast = !desc.classicLook;
+    const auto drawSky = [&] {
+        if (skyLast) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.Use();
@@ -624,7 +652,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glBindVertexArray(emptyVao.get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
-    }
+    };
+    const bool hasSky = cam.clearFlags == Camera::ClearFlags::Skybox;
+    if (hasSky && !skyLast) drawSky();
 
     // --- meshes: opaque front to back, then see-through back to front ---
     glEnable(GL_DEPTH_TEST);
@@ -634,6 +664,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     lit.Use();
+    glVertexAttrib4f(3, 1, 1, 1, 1);
     glUniformMatrix4fv(lit.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(lit.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform1f(lit.Loc("uNormalOffset"), texelWorld * 1.5f);
@@ -700,12 +731,17 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         ++stats.drawCalls;
     };
     for (const auto& [d, it] : opaque) draw(*it);
+    if (hasSky && skyLast) {
+        drawSky();
+        glEnable(GL_CULL_FACE);
+        lit.Use();
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // See-through passes read the opaque depth (water edges, soft particles).
     const bool soft = !desc.classicLook && !toTexture && !cam.orthographic &&
-                      (!blended.empty() || !g.particles.empty() || !g.trails.empty()) &&
+                      (!blended.empty() || !g.particles.empty() || !g.trails.empty() || !g.shields.empty()) &&
                       CopyDepth(*target, vx, vy, vw, vh);
     const Vec3 depthInfo(cam.nearClipPlane, cam.farClipPlane, soft ? 1.0f : 0.0f);
     if (soft) {
@@ -716,6 +752,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glUniform1i(lit.Loc("uSceneDepth"), 3);
     glUniform3fv(lit.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
     for (const auto& [d, it] : blended) draw(*it);
+    DrawShields(cam, g, viewProj, planes, depthInfo);
 
     // --- trails and particles (camera-facing, blended, no depth writes) ---
     glDisable(GL_CULL_FACE);
@@ -773,6 +810,50 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawShields(const Camera& cam, const Gathered& g, const Mat4& viewProj,
+                                 const std::array<Vec4, 6>& planes, const Vec3& depthInfo) {
+    if (g.shields.empty()) return;
+    const MeshData& sphere = PrimitiveMesh(PrimitiveType::Sphere);
+    GpuMesh& gm = Mesh(sphere);
+    const Vec3 camPos = cam.transform().position();
+    const double now = engine.clock().time;
+    bool started = false;
+    for (const ShieldEffect* sh : g.shields) {
+        if (!cam.cullingMask.Contains(sh->gameObject().layer())) continue;
+        const Transform& t = sh->transform();
+        const Vec3 s = glm::abs(t.lossyScale());
+        const float r = sh->radius * std::max({s.x, s.y, s.z});
+        const Vec3 centre = t.position();
+        if (r <= 0 || !SphereVisible(planes, centre, r)) continue;
+        if (!started) {
+            started = true;
+            shieldFx.Use();
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glUniformMatrix4fv(shieldFx.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(shieldFx.Loc("uCameraPos"), 1, glm::value_ptr(camPos));
+            glUniform1f(shieldFx.Loc("uTime"), static_cast<float>(std::fmod(now, 3600.0)));
+            glUniform1i(shieldFx.Loc("uSceneDepth"), 3);
+            glUniform3fv(shieldFx.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
+            glBindVertexArray(gm.vao.get());
+        }
+        // The unit sphere is 1 m across.
+        const Mat4 model = glm::scale(glm::translate(Mat4(1), centre), Vec3(2 * r));
+        const float phase = static_cast<float>(std::fmod(now * static_cast<double>(sh->pulseRate), 1.0));
+        const float pulse = 1.0f + Clamp01(sh->pulseAmount) * std::sin(phase * 2 * 3.14159265f);
+        glUniformMatrix4fv(shieldFx.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniform3fv(shieldFx.Loc("uCentre"), 1, glm::value_ptr(centre));
+        glUniform4fv(shieldFx.Loc("uRimColor"), 1, glm::value_ptr(sh->rimColor));
+        glUniform4fv(shieldFx.Loc("uFillColor"), 1, glm::value_ptr(sh->fillColor));
+        glUniform1f(shieldFx.Loc("uPulse"), pulse);
+        glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    if (started) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        lit.Use();
+    }
 }
 
 bool Renderer::Impl::CopyDepth(const Target& t, int x, int y, int w, int h) {

@@ -21,9 +21,13 @@ extern const char* const kSpriteFragment;
 /// The full look (shaders_look.cpp); the lit and sky shaders above are the plain look.
 extern const char* const kLookVertex;
 extern const char* const kLookFragment;
+extern const char* const kLookSkyVertex;
 extern const char* const kLookSkyFragment;
 extern const char* const kSoftColorFragment;
 extern const char* const kPostVertex;
 extern const char* const kFxaaFragment;
+/// The shield bubble (shaders_look.cpp).
+extern const char* const kShieldVertex;
+extern const char* const kShieldFragment;
 
 }  // namespace nb::shaders

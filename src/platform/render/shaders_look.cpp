@@ -16,6 +16,8 @@ const char* const kLookVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Per-vertex colour; alpha says how much the material's colour tints it.
+layout(location = 3) in vec4 aTint;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -23,7 +25,9 @@ uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 uniform vec3 uObjScale;
 uniform float uBoxMap;
+uniform vec4 uColor;
 out vec3 vWorld;
+out vec4 vColor;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
@@ -34,6 +38,7 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv;
+    vColor = vec4(aTint.rgb * mix(vec3(1.0), uColor.rgb, aTint.a), uColor.a);
     vec3 tObj = vec3(1.0, 0.0, 0.0);
     vec3 bObj = vec3(0.0, 1.0, 0.0);
     if (uBoxMap > 0.5) {
@@ -67,8 +72,8 @@ in vec2 vUv;
 in vec4 vShadow;
 in vec3 vTangent;
 in vec3 vBitangent;
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
-uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTex;
 uniform sampler2D uNormalTex;
@@ -118,7 +123,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec2 uv = vUv * uTiling;
-    vec4 base = uColor * texture(uTex, uv);
+    vec4 base = vColor * texture(uTex, uv);
     if (uUnlit > 0.5) {
         fragColor = vec4(base.rgb + uEmissive, base.a);
         return;
@@ -181,6 +186,17 @@ void main() {
         col = mix(col, uFogColor + uFogSunColor * toSun, f * f * (3.0 - 2.0 * f));
     }
     fragColor = vec4(Tone(col), alpha);
+}
+)";
+
+// The sky at the far plane: drawn after the opaque meshes, it is shaded only where nothing
+// covers it.
+const char* const kLookSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -285,6 +301,59 @@ void main() {
     vec3 outc = (lb < lo || lb > hi) ? a : b;
     float blend = clamp(range / max(hi, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(m.rgb, outc, 0.5 + 0.5 * blend), m.a);
+}
+)";
+
+const char* const kShieldVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Added onto the frame: faint where seen face-on, bright at the rim and where the bubble cuts
+// into solid surfaces; soft bands drift up it so that it reads as a living field.
+const char* const kShieldFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+layout(location = 0) out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uCentre;
+uniform vec4 uRimColor;
+uniform vec4 uFillColor;
+uniform float uPulse;
+uniform float uTime;
+uniform sampler2D uSceneDepth;
+uniform vec3 uDepthInfo;
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uDepthInfo.x * uDepthInfo.y / (uDepthInfo.y + uDepthInfo.x - z * (uDepthInfo.y - uDepthInfo.x));
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorld);
+    float edge = 1.0 - abs(dot(n, v));
+    float rim = edge * edge * edge;
+    float band = 0.5 + 0.5 * sin((vWorld.y - uCentre.y) * 9.0 - uTime * 2.2);
+    band *= band;
+    band *= band;
+    float glow = rim;
+    if (uDepthInfo.z > 0.5) {
+        vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+        float gap = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+        glow = max(glow, 1.0 - smoothstep(0.0, 0.25, gap));
+    }
+    float a = (uFillColor.a * (0.55 + 0.9 * band) + uRimColor.a * glow) * uPulse;
+    vec3 col = mix(uFillColor.rgb, uRimColor.rgb, clamp(glow, 0.0, 1.0));
+    fragColor = vec4(col, clamp(a, 0.0, 1.0));
 }
 )";
 
