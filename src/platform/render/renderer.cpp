@@ -740,8 +740,17 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // See-through passes read the opaque depth (water edges, soft particles).
-    const bool soft = !desc.classicLook && !toTexture && !cam.orthographic &&
-                      (!blended.empty() || !g.particles.empty() || !g.trails.empty() || !g.shields.empty()) &&
+    // The copy is made only when something that reads it will be drawn: idle emitters and
+    // trails that have not started (a sheathed sword's) are common and need none.
+    const auto drawsSoft = [&] {
+        if (!blended.empty() || !g.shields.empty()) return true;
+        for (const ParticleSystem* ps : g.particles)
+            if (!ps->particles().empty() && cam.cullingMask.Contains(ps->gameObject().layer())) return true;
+        for (const TrailRenderer* t : g.trails)
+            if (t->points().size() >= 2 && cam.cullingMask.Contains(t->gameObject().layer())) return true;
+        return false;
+    };
+    const bool soft = !desc.classicLook && !toTexture && !cam.orthographic && drawsSoft() &&
                       CopyDepth(*target, vx, vy, vw, vh);
     const Vec3 depthInfo(cam.nearClipPlane, cam.farClipPlane, soft ? 1.0f : 0.0f);
     if (soft) {
