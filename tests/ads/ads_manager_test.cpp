@@ -188,8 +188,11 @@ TEST_F(AdsTest, a_failed_top_banner_falls_back_to_network_b_or_to_none_for_the_r
 }
 
 TEST_F(AdsTest, the_rewarded_offer_follows_network_b_readiness) {
+    nb::LogCapture log;
     Start({.bFill = 0});
+    Run(1);
     EXPECT_FALSE(manager->CheckNetBRewardedVideoAvailable());
+    EXPECT_EQ(log.Count("'rewardedVideo' has no fill yet"), 1) << "a network that never fills says so once";
     B().config.fillRate = 1;
     Run(0.1f);
     EXPECT_TRUE(manager->CheckNetBRewardedVideoAvailable()) << "network B keeps trying to fill";

@@ -61,6 +61,7 @@ void AdNetworkA::Update() {
     if (paused_ || !initialized_) return;
     const float dt = Time().unscaledDeltaTime;
     interstitial_.Tick(dt, config.fillRate, config.readyDelay, false, rng_);
+    if (interstitial_.TakeFirstNoFill()) Log::Info("Ad network A: no interstitial to show (no fill)");
     const bool wasLoading = bannerUnit_.state() == SimulatedAdUnit::State::Loading;
     if (bannerUnit_.Tick(dt, config.bannerFillRate, config.readyDelay, false, rng_)) {
         banner_ = HouseAdBanner::Create(

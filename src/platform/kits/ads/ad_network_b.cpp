@@ -90,9 +90,12 @@ HouseAdBanner* AdNetworkB::banner() const {
 void AdNetworkB::Update() {
     if (!initialized_) return;
     const float dt = Time().unscaledDeltaTime;
-    for (auto& [name, unit] : units_)
+    for (auto& [name, unit] : units_) {
         if (unit.Tick(dt, config.FillFor(name), config.readyDelay, true, rng_))
             Post({Notice::Kind::Ready, name});
+        if (unit.TakeFirstNoFill())
+            Log::Info("Ad network B: placement '" + name + "' has no fill yet; still trying");
+    }
     std::erase_if(cards_, [](const Ref<HouseAdCard>& c) { return !c; });
     // Delivered here, between frames; a listener may show another ad while we walk.
     std::vector<Notice> due;

@@ -25,6 +25,7 @@ class SimulatedAdUnit {
             state_ = State::Ready;
             return true;
         }
+        ++noFills_;
         if (retry)
             Load(delay);
         else
@@ -34,6 +35,13 @@ class SimulatedAdUnit {
     /// Uses the loaded ad up.
     void Consume() { state_ = State::Idle; }
     bool Ready() const { return state_ == State::Ready; }
+    /// True once, after the first load that did not fill (a network that never fills says
+    /// so one time, not every retry).
+    bool TakeFirstNoFill() {
+        if (noFills_ == 0 || noFillTold_) return false;
+        noFillTold_ = true;
+        return true;
+    }
     State state() const { return state_; }
 
     /// A uniform number in [0, 1) that is the same for the same seed on every platform.
@@ -42,6 +50,8 @@ class SimulatedAdUnit {
   private:
     State state_ = State::Idle;
     float wait_ = 0;
+    int noFills_ = 0;
+    bool noFillTold_ = false;
 };
 
 }  // namespace nb
