@@ -1,5 +1,7 @@
 #include "level/level_types.h"
 
+#include "level/arrow_enemy_detector.h"
+#include "level/door.h"
 #include "level/enemy_wave_controller.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
@@ -12,4 +14,6 @@ void RegisterLevelTypes(nb::TypeRegistry& registry) {
     registry.Register<LevelLoader>();
     registry.Register<Ring>();
     registry.Register<EnemyWaveController>();
+    registry.Register<Door>();
+    registry.Register<ArrowEnemyDetector>();
 }
