@@ -1,5 +1,7 @@
 #include "level/ring.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
