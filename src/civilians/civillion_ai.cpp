@@ -31,6 +31,8 @@ constexpr float kPrayerTime = 2.0f;
 constexpr float kPrayerEffectHeight = 0.656f;
 /// A freed prisoner is out once this close to the end of his way.
 constexpr float kExitReach = 0.3f;
+/// An exit point counts as on the navigation mesh within this distance of it.
+constexpr float kExitOnMesh = 1.0f;
 constexpr int kVoiceScreamMale = 7;
 constexpr int kVoiceScreamFemale = 6;
 constexpr int kSoundDeathCry = 13;
@@ -168,7 +170,10 @@ void CivillionAI::FreePrisoner() {
         return;
     }
     // He walks out through the open gate; the exit is only where he leaves the level.
-    if (!nav->SetDestination(mExitPoint->transform().position())) {
+    nb::Vec3 onMesh;
+    const nb::Vec3 exit = mExitPoint->transform().position();
+    if (!nb::NavMeshSystem::Of(scene()).SamplePosition(exit, kExitOnMesh, onMesh) ||
+        !nav->SetDestination(exit)) {
         nb::Log::Warning(DescribeComponent(*this) +
                          ": exit point off the navigation mesh; the prisoner leaves at once");
         Destroy(&gameObject());

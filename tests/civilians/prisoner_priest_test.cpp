@@ -96,6 +96,7 @@ TEST_F(Townsfolk, a_prisoner_with_an_unreachable_exit_or_no_door_says_so_once_an
     EXPECT_EQ(log.Count("prisoner without a cell door"), 1);
     arena.Play(2.5f, {0, 1});
     arena.Play(3.0f);
+    EXPECT_EQ(log.Count("Lost"), 1) << "one line for the lost prisoner";
     EXPECT_EQ(log.Count("the prisoner leaves"), 1);
     EXPECT_EQ(arena.engine().Find("Lost"), nullptr) << "he leaves rather than stands in the open cell";
     EXPECT_NE(arena.engine().Find("Forgotten"), nullptr);
