@@ -94,40 +94,51 @@ TEST_F(Civilians, walks_to_its_way_point_and_stands_there_for_its_wait_before_mo
 }
 
 TEST_F(Civilians, the_near_one_screams_cowers_and_runs_off_while_the_far_one_strolls_on) {
-    GuardArena arena(
-        json::array(
-            {civ::WayPoints("NearStreet", {{0, 0, -4}, {-10, 0, 10}, {10, 0, 12}}),
-             civ::WayPoints("FarStreet", {{14, 0, 14}, {16, 0, 16}, {12, 0, 17}}),
-             civ::Civilian("Civilian_Man", "Near", {0, 0, -4}, {{"patrolWayPoints", "NearStreet"}}),
-             civ::Civilian("Civilian_Woman", "Far", {14, 0, 14}, {{"patrolWayPoints", "FarStreet"}})}),
-        {0, 0, -12});
-    CivillionAI& nearOne = civ::Civ(arena, "Near");
-    CivillionAI& farOne = civ::Civ(arena, "Far");
-    arena.Play(1.0f);
-    ASSERT_FALSE(nearOne.isTerrified) << "not yet: the hero is 8 m off";
+    struct Case {
+        const char* prefab;
+        std::size_t scream;  // index into the sound manager's terrified voices
+    };
+    for (const Case& kind : {Case{"Civilian_Man", 1}, Case{"Civilian_Woman", 0}}) {
+        SCOPED_TRACE(kind.prefab);
+        GuardArena arena(
+            json::array(
+                {civ::WayPoints("NearStreet", {{0, 0, -4}, {-10, 0, 10}, {10, 0, 12}}),
+                 civ::WayPoints("FarStreet", {{14, 0, 14}, {16, 0, 16}, {12, 0, 17}}),
+                 civ::Civilian(kind.prefab, "Near", {0, 0, -4}, {{"patrolWayPoints", "NearStreet"}}),
+                 civ::Civilian("Civilian_Woman", "Far", {14, 0, 14}, {{"patrolWayPoints", "FarStreet"}})}),
+            {0, 0, -12});
+        CivillionAI& nearOne = civ::Civ(arena, "Near");
+        CivillionAI& farOne = civ::Civ(arena, "Far");
+        arena.Play(1.0f);
+        ASSERT_FALSE(nearOne.isTerrified) << "not yet: the hero is 8 m off";
 
-    // The hero walks up; the civilian senses him within 3 m.
-    bool scared = false;
-    arena.Play(4.0f, {0, 1}, [&] {
-        scared = nearOne.isTerrified;
-        return !scared;
-    });
-    ASSERT_TRUE(scared);
-    EXPECT_LT(Flat(arena.hero()->transform().position(), nearOne.transform().position()), 3.6f);
-    arena.Play(0.4f);
-    EXPECT_TRUE(civ::PlayingAny(nearOne, {"terrified"}));
-    EXPECT_EQ(nearOne.nav->speed, 0.0f);
-    const int fledTo = (nearOne.wayPointIndex + 1) % 3;
-    arena.Play(1.8f);
-    EXPECT_FALSE(nearOne.isTerrified);
-    EXPECT_EQ(nearOne.wayPointIndex, fledTo);
-    EXPECT_EQ(nearOne.nav->speed, 2.0f);
-    EXPECT_TRUE(civ::PlayingAny(nearOne, {"run"}));
-    const Vec3 at = nearOne.transform().position();
-    arena.Play(1.0f);
-    EXPECT_GT(Flat(nearOne.transform().position(), at), 1.5f) << "running, not walking";
-    EXPECT_FALSE(farOne.isTerrified);
-    EXPECT_FALSE(civ::PlayingAny(farOne, {"terrified", "run"}));
+        // The hero walks up; the civilian senses him within 3 m.
+        bool scared = false;
+        arena.Play(4.0f, {0, 1}, [&] {
+            scared = nearOne.isTerrified;
+            return !scared;
+        });
+        ASSERT_TRUE(scared);
+        EXPECT_LT(Flat(arena.hero()->transform().position(), nearOne.transform().position()), 3.6f);
+        arena.Play(0.4f);
+        EXPECT_TRUE(civ::PlayingAny(nearOne, {"terrified"}));
+        const SoundManager& sound = SoundManager::Instance();
+        ASSERT_GT(sound.terrifiedVO.size(), kind.scream);
+        EXPECT_EQ(sound.VoiceOverAudioSource->clip.get(), sound.terrifiedVO[kind.scream].get())
+            << "the scream";
+        EXPECT_EQ(nearOne.nav->speed, 0.0f);
+        const int fledTo = (nearOne.wayPointIndex + 1) % 3;
+        arena.Play(1.8f);
+        EXPECT_FALSE(nearOne.isTerrified);
+        EXPECT_EQ(nearOne.wayPointIndex, fledTo);
+        EXPECT_EQ(nearOne.nav->speed, 2.0f);
+        EXPECT_TRUE(civ::PlayingAny(nearOne, {"run"}));
+        const Vec3 at = nearOne.transform().position();
+        arena.Play(1.0f);
+        EXPECT_GT(Flat(nearOne.transform().position(), at), 1.5f) << "running, not walking";
+        EXPECT_FALSE(farOne.isTerrified);
+        EXPECT_FALSE(civ::PlayingAny(farOne, {"terrified", "run"}));
+    }
 }
 
 TEST_F(Civilians, a_thrown_star_kills_once_for_good_and_counts_no_guard_kill) {
