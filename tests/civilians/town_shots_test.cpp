@@ -141,7 +141,11 @@ TEST_F(TownShots, prisoners_leave_their_opened_cells) {
     Key(nb::KeyCode::W, true);
     ASSERT_TRUE(RunUntil(4.0f, [&] { return gate->isGateOpen; }));
     Key(nb::KeyCode::W, false);
-    Run(2.0f);
+    // He steps back out of the doorway to let the prisoner through.
+    Key(nb::KeyCode::S, true);
+    Run(0.7f);
+    Key(nb::KeyCode::S, false);
+    Run(1.6f);
     EXPECT_GE(Count([](const CivillionAI& c) { return c.isPrisoner && c.isTrackOnExitPoint; }), 1);
     Shoot("town_prisoners_leaving");
 }
