@@ -1,11 +1,20 @@
 #include "level/level_types.h"
 
+#include "level/cut_scene_controller.h"
+#include "level/cut_scene_text.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
 #include "level/mini_map_icons.h"
+#include "level/subtitles.h"
+#include "ui_anim/ui_animations.h"
 
 void RegisterLevelTypes(nb::TypeRegistry& registry) {
+    // The HUD prefab moves its dialogs with the UI animations.
+    RegisterUiAnimTypes(registry);
     registry.Register<HUD>();
     registry.Register<MiniMapIcons>();
     registry.Register<LevelLoader>();
+    registry.Register<CutSceneController>();
+    registry.Register<CutSceneText>();
+    registry.Register<Subtitles>();
 }
