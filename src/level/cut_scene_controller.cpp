@@ -66,7 +66,12 @@ void CutSceneController::Update() {
     // GamePlay, but neither the intro nor the objective has been shown.
     if (!objectiveOpened_ && !holdingHero_ && !isCutSceneSkiped)
         holdingHero_ = cut_scene_hold::Hold(mHUD.Get());
-    if (introPlaying_) introElapsed_ += Time().deltaTime;
+    if (introPlaying_) {
+        introElapsed_ += Time().deltaTime;
+        // A pause closed mid-intro shows the controls again: the intro keeps them hidden.
+        if (!isCutSceneSkiped && GameConstants::currentGameState == GameConstants::GameState::GamePlay)
+            HideAndShowOtherControls(false);
+    }
     if (introPlaying_ && !isCutSceneSkiped && IntroOverrun()) {
         nb::Log::Warning(
             fmt::format("{}: the intro of level {} ended without ending the cut scene; ending it",

@@ -116,6 +116,10 @@ void CutSceneText::Update() {
             Begin();
         return;
     }
+    // A pause closed mid-flight shows the controls again: the fly-through keeps them hidden.
+    if (GameConstants::currentGameState == GS::GamePlay)
+        if (nb::GameObject* controls = HudLayer(kControlsLayer); controls && controls->activeSelf())
+            controls->SetActive(false);
     // A clip whose end event is missing or misnamed must not keep the player waiting.
     playedFor_ += Time().deltaTime;
     const nb::Animator* animator = GetComponent<nb::Animator>();

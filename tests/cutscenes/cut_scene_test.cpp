@@ -89,10 +89,15 @@ TEST_F(Intro, starts_two_seconds_after_the_level_and_types_its_captions_in_order
 
 TEST_F(Intro, skip_during_a_caption_hides_the_box_at_once_stops_the_typing_and_opens_the_objective) {
     StartLevel(0);
-    RunTo(4.5f);  // caption 0 is being typed
+    RunTo(4.0f);  // caption 0 is being typed, each letter with its tick
+    TypingTicks ticks(Sound());
+    while (clock < 4.5f) {
+        Step();
+        ticks.Sample();
+    }
     ASSERT_TRUE(Shown(CaptionBox()));
     ASSERT_GT(Caption().size(), 5u);
-    TypingTicks ticks(Sound());
+    EXPECT_GT(ticks.Sample(), 3) << "the ticks are heard on the effects channel";
     TapObject(IntroPart("IntroCanvas/IntroSkipButton"));  // pressed on the middle frame
     const float pressed = clock - kDt;
     const std::string typed = Caption();
@@ -172,30 +177,50 @@ TEST_F(CameraCutScene, closing_the_pause_dialog_before_the_objective_does_not_st
     RunTo(4);
     EXPECT_FALSE(Flying()) << "the fly-through waits for the objective";
     EXPECT_TRUE(Shown(IntroPart("IntroCanvas/IntroSkipButton"))) << "the intro plays on";
+    EXPECT_FALSE(ControlsShown()) << "without the play controls";
     SkipIntro();
     CloseObjective();
     Step();
     EXPECT_TRUE(Flying());
 }
 
-TEST_F(CameraCutScene, skip_button_of_the_message_layer_ends_it_and_a_dungeon_challenge_starts_its_waves) {
-    StartLevel(0, 0);
-    GameObject* owner = nullptr;
-    auto& waves = engine->services().Emplace<CutSceneWaves>();
-    waves.startEnemiesTracking = [&](GameObject& o) { owner = &o; };
-    SkipIntro();
-    CloseObjective();
-    RunTo(clock + 2.0f + 0.1f * 5.5f);
-    EXPECT_EQ(Message(), GameConstants::cutSceneDungeonTexts[0].substr(0, 6));
-    LogCapture log;
-    TapHud("MessageLayer/SkipButton");
-    EXPECT_FALSE(Flying());
-    EXPECT_TRUE(ControlsShown());
-    EXPECT_EQ(waves.started, 1);
-    ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner->name(), "WaveRoot");
-    EXPECT_TRUE(log.Contains("CutSceneCompleted:E1:Dungeon:0"));
-    EXPECT_GT(Walk(1.5f), 0.5f);
+TEST_F(CameraCutScene, skip_button_ends_it_and_only_level_9_and_the_challenges_start_their_waves) {
+    struct Case {
+        int level, dungeon;
+        const std::string& caption;
+        const char* says;
+        bool waves;
+    };
+    // Levels 3 and 9 have no template yet: they are played in level 0's, by their own numbers.
+    const Case cases[] = {
+        {0, 0, GameConstants::cutSceneDungeonTexts[0], "CutSceneCompleted:E1:Dungeon:0", true},
+        {9, -1, GameConstants::cutSceneTexts[9][0], "CutSceneCompleted:E1:Lvl:9", true},
+        {3, -1, GameConstants::cutSceneTexts[3][0], "CutSceneCompleted:E1:Lvl:3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TearDown();
+        SetUp();
+        StartLevel(c.level, c.dungeon);
+        GameObject* owner = nullptr;
+        auto& waves = engine->services().Emplace<CutSceneWaves>();
+        waves.startEnemiesTracking = [&](GameObject& o) { owner = &o; };
+        SkipIntro();
+        CloseObjective();
+        RunTo(clock + 2.0f + 0.1f * 5.5f);
+        EXPECT_EQ(Message(), c.caption.substr(0, 6));
+        LogCapture log;
+        TapHud("MessageLayer/SkipButton");
+        EXPECT_FALSE(Flying());
+        EXPECT_TRUE(ControlsShown());
+        EXPECT_EQ(log.Count(c.says), 1);
+        EXPECT_EQ(waves.started, c.waves ? 1 : 0);
+        if (c.waves) {
+            ASSERT_NE(owner, nullptr);
+            EXPECT_EQ(owner->name(), "WaveRoot") << "the camera's parent holds the waves";
+        }
+        EXPECT_GT(Walk(1.5f), 0.5f);
+    }
 }
 
 }  // namespace
