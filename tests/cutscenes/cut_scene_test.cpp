@@ -112,6 +112,19 @@ TEST_F(Intro, skip_during_a_caption_hides_the_box_at_once_stops_the_typing_and_o
     EXPECT_EQ(Caption().size(), typed.size() + 0u) << "nor letters";
 }
 
+TEST_F(Intro, later_captions_open_a_full_size_box_even_without_its_pop_up_animation) {
+    StartLevel(0);
+    // Without the pop-up clip nothing but the controller itself gives the box its size back
+    // after the first caption shrank it to nothing.
+    engine->Destroy(CaptionBox()->GetComponent<Animator>());
+    RunTo(2 + 8.8f - 0.2f);
+    EXPECT_FALSE(Shown(CaptionBox()));
+    EXPECT_EQ(CaptionBox()->GetComponent<RectTransform>()->sizeDelta, Vec2(0, 0)) << "shrunk after caption 0";
+    RunTo(2 + 8.8f + 0.2f);
+    ASSERT_TRUE(Shown(CaptionBox()));
+    EXPECT_EQ(CaptionBox()->GetComponent<RectTransform>()->size(), intro->captionBoxSize);
+}
+
 TEST_F(Intro, a_level_without_an_intro_opens_the_objective_at_once_and_never_shows_the_skip_button) {
     StartLevel(0);
     intro->cutScenes[0] = nullptr;
