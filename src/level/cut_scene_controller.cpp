@@ -30,9 +30,9 @@ const std::array<std::array<std::string, 4>, 10> CutSceneController::cutSceneTex
 namespace {
 
 /// Seconds the intro clip may run past its end before the controller ends the intro itself.
-constexpr float kOverrunGrace = 0.5f;
+constexpr float kIntroOverrunGrace = 0.5f;
 
-SoundManager* Sounds(HUD* hud) {
+SoundManager* IntroSounds(HUD* hud) {
     return hud ? hud->getSoundManager() : SoundManager::soundInitializer;
 }
 
@@ -96,8 +96,8 @@ bool CutSceneController::IntroOverrun() const {
     if (!animator) return true;
     const nb::AnimatorStateInfo s = animator->GetCurrentAnimatorStateInfo(0);
     // Still idle: the controller has no intro state for this level.
-    if (!s.valid() || s.IsName("Idle")) return introElapsed_ > kOverrunGrace;
-    return (s.normalizedTime - 1) * s.length > kOverrunGrace;
+    if (!s.valid() || s.IsName("Idle")) return introElapsed_ > kIntroOverrunGrace;
+    return (s.normalizedTime - 1) * s.length > kIntroOverrunGrace;
 }
 
 nb::Routine CutSceneController::StartCutScene() {
@@ -105,7 +105,7 @@ nb::Routine CutSceneController::StartCutScene() {
     // A level that has already ended (a direct request, a test) gets neither intro nor objective.
     if (const HUD* hud = mHUD.Get(); hud && (hud->isLevelFailed || hud->isLevelCompleted)) co_return;
     if (HasIntro()) {
-        if (SoundManager* sound = Sounds(mHUD.Get())) sound->PlayMusic(5);
+        if (SoundManager* sound = IntroSounds(mHUD.Get())) sound->PlayMusic(5);
         if (nb::GameObject* skip = skipBtn.Get()) skip->SetActive(true);
         HideAndShowOtherControls(false);
         nb::Animator* animator = GetComponent<nb::Animator>();
@@ -185,7 +185,7 @@ void CutSceneController::SkipCutScene() {
     isCutSceneSkiped = true;
     introPlaying_ = false;
     if (nb::GameObject* skip = skipBtn.Get()) skip->SetActive(false);
-    if (SoundManager* sound = Sounds(mHUD.Get())) sound->PlaySound(0);
+    if (SoundManager* sound = IntroSounds(mHUD.Get())) sound->PlaySound(0);
     // The intro stops where it is: no further captions, no typing ticks under the objective.
     StopRoutine("StartTextAnimation");
     if (nb::Animator* animator = GetComponent<nb::Animator>()) animator->SetEnabled(false);
@@ -203,7 +203,7 @@ nb::Routine CutSceneController::StartTextAnimation(std::string str) {
     if (nb::Text* label = cutSceneTxt.Get()) label->text.clear();
     co_await nb::Wait(1.0f);
     for (char ch : str) {
-        if (SoundManager* sound = Sounds(mHUD.Get())) sound->PlaySound(16);
+        if (SoundManager* sound = IntroSounds(mHUD.Get())) sound->PlaySound(16);
         if (nb::Text* label = cutSceneTxt.Get()) label->text.push_back(ch);
         co_await nb::Wait(letterDelay);
     }

@@ -18,17 +18,17 @@
 
 namespace {
 
-using GS = GameConstants::GameState;
+using PlayState = GameConstants::GameState;
 
-constexpr int kControlsLayer = 0;
-constexpr int kMessageLayer = 2;
+constexpr int kHudControlsChild = 0;
+constexpr int kHudMessageChild = 2;
 /// Seconds the fly-through may run past its clip's end before the scene ends itself.
-constexpr float kOverrunGrace = 0.5f;
+constexpr float kFlyThroughOverrunGrace = 0.5f;
 
-nb::GameObject* FindTagged(nb::Transform& t, std::string_view tag) {
+nb::GameObject* FindTaggedBelow(nb::Transform& t, std::string_view tag) {
     if (t.gameObject().CompareTag(tag)) return &t.gameObject();
     for (int i = 0; i < t.childCount(); ++i)
-        if (nb::GameObject* g = FindTagged(*t.GetChild(i), tag)) return g;
+        if (nb::GameObject* g = FindTaggedBelow(*t.GetChild(i), tag)) return g;
     return nullptr;
 }
 
@@ -51,7 +51,7 @@ void CutSceneText::PrepareLevelCamera(nb::Engine& engine) {
     const std::filesystem::path file = engine.assets().Resolve(path);
     const bool hasFlyThrough = !file.empty() && std::filesystem::exists(file);
     const bool startsWaves = GameConstants::isDungeonModeActivated || index == 9;
-    nb::GameObject* camera = FindTagged(level->transform(), "CutSceneCamera");
+    nb::GameObject* camera = FindTaggedBelow(level->transform(), "CutSceneCamera");
     if (!camera) {
         if (!hasFlyThrough && !startsWaves) return;
         nb::Log::Warning(fmt::format(
@@ -101,7 +101,7 @@ nb::GameObject* CutSceneText::MessageLayer() const {
     HUD* hud = mHUD.Get();
     nb::Text* label = hud ? hud->cutSceneTxt.Get() : nullptr;
     nb::Transform* parent = label ? label->transform().parent() : nullptr;
-    return parent ? &parent->gameObject() : HudLayer(kMessageLayer);
+    return parent ? &parent->gameObject() : HudLayer(kHudMessageChild);
 }
 
 void CutSceneText::Update() {
@@ -110,23 +110,23 @@ void CutSceneText::Update() {
     if (!isAnimationStarted) {
         // Only the closing of the first objective starts the fly-through: closing the pause
         // dialog before the objective was ever shown must not start it under the intro.
-        if (GameConstants::currentGameState == GS::LevelObjective) objectiveSeen_ = true;
+        if (GameConstants::currentGameState == PlayState::LevelObjective) objectiveSeen_ = true;
         if (objectiveSeen_ && hud->currentMeue == HUD::GP_Menus::GamePlayHUD &&
-            GameConstants::currentGameState == GS::GamePlay)
+            GameConstants::currentGameState == PlayState::GamePlay)
             Begin();
         return;
     }
     // A pause closed mid-flight shows the controls again: the fly-through keeps them hidden.
-    if (GameConstants::currentGameState == GS::GamePlay)
-        if (nb::GameObject* controls = HudLayer(kControlsLayer); controls && controls->activeSelf())
+    if (GameConstants::currentGameState == PlayState::GamePlay)
+        if (nb::GameObject* controls = HudLayer(kHudControlsChild); controls && controls->activeSelf())
             controls->SetActive(false);
     // A clip whose end event is missing or misnamed must not keep the player waiting.
     playedFor_ += Time().deltaTime;
     const nb::Animator* animator = GetComponent<nb::Animator>();
     const nb::AnimatorStateInfo s =
         animator ? animator->GetCurrentAnimatorStateInfo(0) : nb::AnimatorStateInfo{};
-    const bool overrun =
-        s.valid() ? (s.normalizedTime - 1) * s.length > kOverrunGrace : playedFor_ > kOverrunGrace;
+    const bool overrun = s.valid() ? (s.normalizedTime - 1) * s.length > kFlyThroughOverrunGrace
+                                   : playedFor_ > kFlyThroughOverrunGrace;
     if (overrun) {
         nb::Log::Warning(fmt::format("{}: the fly-through ended without handing back control; ending it",
                                      gameObject().Path()));
@@ -146,7 +146,7 @@ void CutSceneText::Begin() {
     }
     animator->SetEnabled(true);
     if (nb::Camera* view = GetComponent<nb::Camera>()) view->SetEnabled(true);
-    if (nb::GameObject* controls = HudLayer(kControlsLayer)) controls->SetActive(false);
+    if (nb::GameObject* controls = HudLayer(kHudControlsChild)) controls->SetActive(false);
     holdingHero_ = cut_scene_hold::Hold(mHUD.Get());
 }
 
@@ -182,8 +182,8 @@ void CutSceneText::showText(int id) {
 void CutSceneText::BackToPlay() {
     if (ended_) return;
     ended_ = true;
-    if (nb::GameObject* layer = HudLayer(kMessageLayer)) layer->SetActive(false);
-    if (nb::GameObject* controls = HudLayer(kControlsLayer)) controls->SetActive(true);
+    if (nb::GameObject* layer = HudLayer(kHudMessageChild)) layer->SetActive(false);
+    if (nb::GameObject* controls = HudLayer(kHudControlsChild)) controls->SetActive(true);
     if (holdingHero_) cut_scene_hold::Release(mHUD.Get());
     holdingHero_ = false;
     if (GameConstants::currentLevel == 9 || GameConstants::isDungeonModeActivated) {

@@ -16,7 +16,7 @@
 namespace {
 
 // Who speaks and what, by the clip's file name (the clips the sound manager draws from).
-constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+constexpr std::pair<std::string_view, std::string_view> kVoiceOverWords[] = {
     {"fightExpressionsVO_0", "Ninja: Hyaah!"},
     {"fightExpressionsVO_1", "Ninja: Take this!"},
     {"playerAlertsVO_0", "Guard: There he is!"},
@@ -42,7 +42,7 @@ void Subtitles::Describe(nb::TypeBuilder<Subtitles>& t) {
 
 std::string Subtitles::WordsOf(const std::string& clip) {
     const std::string stem = std::filesystem::path(clip).stem().string();
-    for (const auto& [name, words] : kWords)
+    for (const auto& [name, words] : kVoiceOverWords)
         if (name == stem) return std::string(words);
     return {};
 }

@@ -11,7 +11,7 @@ using namespace nb;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+constexpr float kFrame = 1.0f / 60;
 
 struct UiAnim : ::testing::Test {
     Engine engine;
@@ -23,9 +23,9 @@ struct UiAnim : ::testing::Test {
         return go;
     }
     void RunTo(float seconds) {
-        while (clock + kDt * 0.5f < seconds) {
-            engine.Frame(kDt);
-            clock += kDt;
+        while (clock + kFrame * 0.5f < seconds) {
+            engine.Frame(kFrame);
+            clock += kFrame;
         }
     }
 };
@@ -94,15 +94,15 @@ TEST_F(UiAnim, bright_up_clears_in_102_frames_whatever_the_time_scale) {
         b->isDestroyed = destroyed;
         engine.clock().timeScale = 0.25f;
         fade->SetActive(true);
-        engine.Frame(kDt);
+        engine.Frame(kFrame);
         EXPECT_FLOAT_EQ(image->color.a, 1.0f);
         EXPECT_EQ(image->color.r, 0);
-        for (int frame = 2; frame <= 102; ++frame) engine.Frame(kDt);
+        for (int frame = 2; frame <= 102; ++frame) engine.Frame(kFrame);
         EXPECT_NEAR(image->color.a, 2.5f / 255, 1e-4);
         EXPECT_TRUE(image->IsEnabled());
         const Ref<GameObject> ref(fade);
-        engine.Frame(kDt);  // the 103rd
-        engine.Frame(kDt);  // removal happens at the end of a frame
+        engine.Frame(kFrame);  // the 103rd
+        engine.Frame(kFrame);  // removal happens at the end of a frame
         if (destroyed) {
             EXPECT_FALSE(ref.Get());
         } else {
