@@ -13,6 +13,8 @@ class VoiceOverCaptions : public nb::EngineService {
     nb::FramePhase phase() const override { return nb::FramePhase::App; }
     /// Set by the subtitles: the clip's asset path and how long it plays (seconds).
     std::function<void(const std::string& clip, float seconds)> onVoiceOver;
+    /// Who set onVoiceOver (only its owner clears it, whatever order scenes come and go in).
+    const void* owner = nullptr;
     /// Voice-overs announced in this run.
     int announced = 0;
 

@@ -109,14 +109,18 @@ void Subtitles::Start() {
     VoiceOverCaptions* captions = engine().services().Get<VoiceOverCaptions>();
     if (!captions) captions = &engine().services().Emplace<VoiceOverCaptions>();
     nb::Ref<Subtitles> self(this);
+    captions->owner = this;
     captions->onVoiceOver = [self](const std::string& clip, float seconds) {
         if (Subtitles* s = self.Get()) s->ShowCaption(clip, seconds);
     };
 }
 
 void Subtitles::OnDestroy() {
-    if (VoiceOverCaptions* captions = engine().services().Get<VoiceOverCaptions>())
+    VoiceOverCaptions* captions = engine().services().Get<VoiceOverCaptions>();
+    if (captions && captions->owner == this) {
         captions->onVoiceOver = {};
+        captions->owner = nullptr;
+    }
 }
 
 void Subtitles::ShowCaption(const std::string& clip, float seconds) {

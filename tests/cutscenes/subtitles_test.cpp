@@ -78,6 +78,20 @@ TEST_F(SubtitlesTest, the_settings_key_turns_them_off_and_is_saved_beside_the_ot
     EXPECT_TRUE(Subtitles::EnabledInSettings(file)) << "a value that is not a bool: on";
 }
 
+TEST_F(SubtitlesTest, a_restarted_level_still_shows_them) {
+    StartLevel();
+    hud->RestartLevel();
+    ASSERT_TRUE(RunUntil([&] { return SceneName() == "Loading"; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return SceneName() == "GamePlay"; }, 5));
+    Bind();
+    subtitles = engine->Find("Subtitles")->GetComponent<Subtitles>();
+    Frame();
+    ASSERT_TRUE(RunUntil([&] { return !Sound().isVoiceOverPlaying; }, 5));
+    Sound().PlayVoiceOverSound(4);
+    Frame();
+    EXPECT_TRUE(CaptionUp()) << "the new scene's subtitles took the voice-overs over";
+}
+
 TEST_F(SubtitlesTest, switched_off_no_caption_shows) {
     StartLevel();
     subtitles->showSubtitles = false;
