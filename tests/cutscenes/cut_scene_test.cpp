@@ -3,7 +3,9 @@
 // scene that the closing objective starts, and the hero held still until control is back.
 #include "audio/sound_manager.h"
 #include "cutscenes/cut_scene_fixture.h"
+#include "enemies/enemy_ai.h"
 #include "level/cut_scene_waves.h"
+#include "level/enemy_wave_controller.h"
 #include "platform/core/log.h"
 #include "platform/ui/rect_transform.h"
 
@@ -234,6 +236,22 @@ TEST_F(CameraCutScene, skip_button_ends_it_and_only_level_9_and_the_challenges_s
         }
         EXPECT_GT(Walk(1.5f), 0.5f);
     }
+}
+
+TEST_F(CameraCutScene, its_end_turns_the_wave_controller_above_the_camera_loose) {
+    StartLevel(0, 0);
+    // The challenge's waves on the camera's parent, as the template is to carry them.
+    GameObject* root = engine->Find("WaveRoot");
+    ASSERT_NE(root, nullptr);
+    auto* waves = root->AddComponent<EnemyWaveController>();
+    waves->enemies.push_back(engine->Find("GateKeeper_1")->GetComponent<EnemyAI>());
+    SkipIntro();
+    CloseObjective();
+    RunTo(clock + 5);
+    EXPECT_FALSE(waves->isTracking()) << "not while the camera flies";
+    RunTo(clock + 7);
+    EXPECT_FALSE(Flying());
+    EXPECT_TRUE(waves->isTracking());
 }
 
 }  // namespace
