@@ -95,6 +95,10 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     /// Pushes transforms moved since the last sync into Bullet (steps and queries do this
     /// themselves). Costs as much as what moved, not as the world.
     void SyncTransforms();
+    /// What a query needs synced first: everything when it sees triggers, otherwise all but
+    /// the triggers and shapeless kinematic bodies (a character's bones), which wait for the
+    /// next step or a query that sees triggers.
+    void SyncForQuery(QueryTriggerInteraction triggers);
 
     /// When on, every step refills debugLines() with shape outlines and contact normals.
     void SetDebugDrawEnabled(bool on);
@@ -132,6 +136,9 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void Watch(Component& c);
     void Unwatch(Component& c);
     void MigrateMoved();
+    void Sync(bool forQuery);
+    void Relist(Transform& t);
+    bool SeenByQueries(const Transform& t) const;
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
     void SyncCompoundChildren(Rigidbody& rb);
@@ -140,6 +147,9 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void AttachCollider(Collider& c, Rigidbody* exclude);
     void DetachCollider(Collider& c, bool teardown);
     Rigidbody* FindBodyFor(const Collider& c, const Rigidbody* exclude) const;
+    const Rigidbody* OutermostBody(const Transform& from) const;
+    /// A body joined or left: the owners of everything below it are looked up again.
+    void RefreshOwners(GameObject& root);
     void ConnectPendingJoints();
     void DisconnectJoint(Joint& j);
     void DisconnectJointsOf(Rigidbody& rb);
@@ -164,6 +174,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     // Transforms that moved since the last sync, and how many of our components sit on each
     // watched transform.
     std::vector<Ref<Transform>> moved_;
+    std::vector<Ref<Transform>> deferred_;  // moved, seen by no query that ignores triggers
     std::vector<Ref<Rigidbody>> staleShapes_;
     std::unordered_map<const Transform*, int> watched_;
     std::uint64_t seenSceneMoves_ = 0;
