@@ -261,6 +261,8 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     if (rb.world_ != this) return;
     Relist(rb.transform());
     rb.ApplyKinematic();
+    for (Joint* j : joints_)
+        if (j->constraint_ && (j->bodyA_ == &rb || j->bodyB_ == &rb)) ApplyJointEnabled(*j);
     // Poses written while it was dynamic/kinematic count from here on.
     rb.seenVersion_ = rb.transform().version();
     const btTransform pose = ToBt(rb.transform().position(), rb.transform().rotation());
@@ -520,6 +522,18 @@ void PhysicsWorld::ConnectPendingJoints() {
         impl_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
         j->bodyA_ = a;
         j->bodyB_ = b;
+        ApplyJointEnabled(*j);
+    }
+}
+
+void PhysicsWorld::ApplyJointEnabled(Joint& j) {
+    // Between two kinematic bodies (a character's bones while animated) a joint can move
+    // nothing; the solver skips it until one side is simulated.
+    const bool moves = (j.bodyA_ && !j.bodyA_->isKinematic_) || (j.bodyB_ && !j.bodyB_->isKinematic_);
+    j.constraint_->setEnabled(moves);
+    if (moves) {
+        if (j.bodyA_) j.bodyA_->body_->activate(true);
+        if (j.bodyB_) j.bodyB_->body_->activate(true);
     }
 }
 

@@ -153,6 +153,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void ConnectPendingJoints();
     void DisconnectJoint(Joint& j);
     void DisconnectJointsOf(Rigidbody& rb);
+    void ApplyJointEnabled(Joint& j);
     void SortBodies();
     bool Migrated(Component& c);
     void FlushExits();
