@@ -262,7 +262,8 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     Relist(rb.transform());
     rb.ApplyKinematic();
     for (Joint* j : joints_)
-        if (j->constraint_ && (j->bodyA_ == &rb || j->bodyB_ == &rb)) ApplyJointEnabled(*j);
+        if (j->constraint_ && (j->bodyA_ == &rb || j->bodyB_ == &rb) && j->inWorld_ != JointMoves(*j))
+            jointsChanged_ = true;
     // Poses written while it was dynamic/kinematic count from here on.
     rb.seenVersion_ = rb.transform().version();
     const btTransform pose = ToBt(rb.transform().position(), rb.transform().rotation());
@@ -486,7 +487,8 @@ void PhysicsWorld::ReconnectJoint(Joint& j) {
 
 void PhysicsWorld::DisconnectJoint(Joint& j) {
     if (!j.constraint_) return;
-    impl_->world.removeConstraint(j.constraint_.get());
+    if (j.inWorld_) impl_->world.removeConstraint(j.constraint_.get());
+    j.inWorld_ = false;
     j.constraint_.reset();
     j.bodyA_ = j.bodyB_ = nullptr;
 }
@@ -519,21 +521,32 @@ void PhysicsWorld::ConnectPendingJoints() {
         btRigidBody& bodyB = b ? *b->body_ : btTypedConstraint::getFixedBody();
         j->constraint_ = j->Create(*a->body_, bodyB, frameA, frameB);
         if (!j->constraint_) continue;
-        impl_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
         j->bodyA_ = a;
         j->bodyB_ = b;
-        ApplyJointEnabled(*j);
+        jointsChanged_ = true;
     }
+    if (jointsChanged_) PlaceJoints();
 }
 
-void PhysicsWorld::ApplyJointEnabled(Joint& j) {
-    // Between two kinematic bodies (a character's bones while animated) a joint can move
-    // nothing; the solver skips it until one side is simulated.
-    const bool moves = (j.bodyA_ && !j.bodyA_->isKinematic_) || (j.bodyB_ && !j.bodyB_->isKinematic_);
-    j.constraint_->setEnabled(moves);
-    if (moves) {
-        if (j.bodyA_) j.bodyA_->body_->activate(true);
-        if (j.bodyB_) j.bodyB_->body_->activate(true);
+bool PhysicsWorld::JointMoves(const Joint& j) {
+    return (j.bodyA_ && !j.bodyA_->isKinematic_) || (j.bodyB_ && !j.bodyB_->isKinematic_);
+}
+
+void PhysicsWorld::PlaceJoints() {
+    // A joint between two kinematic bodies (a character's bones while animated) can move
+    // nothing, and Bullet's solver scans every constraint in the world once per island: such
+    // joints stay out of the world until one side is simulated. The rest go in in the order
+    // they were made, whatever switched when.
+    jointsChanged_ = false;
+    for (Joint* j : joints_) {
+        if (!j->inWorld_) continue;
+        impl_->world.removeConstraint(j->constraint_.get());
+        j->inWorld_ = false;
+    }
+    for (Joint* j : joints_) {
+        if (!j->constraint_ || !JointMoves(*j)) continue;
+        impl_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
+        j->inWorld_ = true;
     }
 }
 

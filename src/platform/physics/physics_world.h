@@ -153,7 +153,8 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void ConnectPendingJoints();
     void DisconnectJoint(Joint& j);
     void DisconnectJointsOf(Rigidbody& rb);
-    void ApplyJointEnabled(Joint& j);
+    static bool JointMoves(const Joint& j);
+    void PlaceJoints();
     void SortBodies();
     bool Migrated(Component& c);
     void FlushExits();
@@ -183,6 +184,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     const Transform* writingBack_ = nullptr;
     bool debugDraw_ = false;
     bool bodiesUnsorted_ = false;
+    bool jointsChanged_ = false;
     bool stepping_ = false;
     bool dispatching_ = false;
     float lastDt_ = 0.02f;
