@@ -79,9 +79,16 @@ struct Yard {
         return prefab ? nb::Instantiate(*prefab, at, nb::kIdentity) : nullptr;
     }
 
-    /// The yard's own hero plus n - 1 copies: n characters.
+    /// The yard's own hero plus n - 1 copies: n characters. A level has one camera rig: the
+    /// copies' HeroCamera is off (each would steer the one main camera, and a copy's rig fails
+    /// every frame).
     void IdleHeroes(int n) {
-        for (int i = 1; i < n; ++i) Hero(Slot(i));
+        for (int i = 1; i < n; ++i) {
+            nb::GameObject* go = Hero(Slot(i));
+            if (!go) continue;
+            for (const auto& c : go->components())
+                if (c->type().name == "HeroCamera") c->SetEnabled(false);
+        }
     }
 
     /// n hero copies steered by their navigation agents, on a mesh baked from the yard.

@@ -16,7 +16,11 @@
 //
 // Queries sync moved transforms first, so they see poses written since the last step. Only
 // transforms that moved are visited: each watched transform reports its first move after a
-// sync (TransformObserver), and a sync works through that list alone.
+// sync (TransformObserver), and a sync works through that list alone. A query that ignores
+// triggers leaves triggers and bare kinematic bodies (a character's bones) for the next step.
+// Pairs that never matter are kept out of the broad phase: a trigger and another shape of its
+// own character (same outermost body), and bodies without shapes. Joints between two
+// kinematic bodies wait outside Bullet's world until one side is simulated.
 // Layers are read live each step (GameObject::SetLayer needs no call here); a body that sleeps
 // on something notices a layer change when it next wakes, while IgnoreLayerCollision wakes the
 // bodies on the layers it changes.
