@@ -37,6 +37,24 @@ void Input::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(1, height);
 }
 
+void Input::SetSafeAreaInsets(const ScreenInsets& insets) {
+    const auto edge = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    safeArea_ = {edge(insets.left), edge(insets.bottom), edge(insets.right), edge(insets.top)};
+}
+
+ScreenInsets Input::safeAreaInsets() const {
+    // Whatever was asked, at least half of each axis stays usable.
+    const auto fit = [](float a, float b, float size) {
+        const float over = a + b - size * 0.5f;
+        if (over <= 0) return std::pair{a, b};
+        const float k = size * 0.5f / (a + b);
+        return std::pair{a * k, b * k};
+    };
+    const auto [l, r] = fit(safeArea_.left, safeArea_.right, static_cast<float>(screenWidth_));
+    const auto [b, t] = fit(safeArea_.bottom, safeArea_.top, static_cast<float>(screenHeight_));
+    return {l, b, r, t};
+}
+
 void Input::BeginFrame() {
     keysDown_.fill(false);
     keysUp_.fill(false);
