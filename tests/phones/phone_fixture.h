@@ -52,6 +52,7 @@ class PhoneRun {
         PinSoftwareGlDriver();
         renderer = CreateHeadlessGraphics(*engine, w, h, desc);
         if (!renderer) return false;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // nothing left over from an earlier run
         AppLifecycle::Of(*engine);
         const std::string start = level >= 0 ? DirectStartScene(o, *AppContext::Of(*engine)) : scene;
         return engine->LoadSceneNow(start);

@@ -175,6 +175,9 @@ class Input : public EngineService {
         return i >= 0 && i < kPadButtons && a[Idx(i)];
     }
     void Apply(const InputEvent& e, std::vector<InputEvent>& deferred);
+    /// Whether an event of this finger already waits for the next frame (later ones queue
+    /// behind it, so a finger's events keep their order).
+    static bool PendingTouch(const std::vector<InputEvent>& deferred, int fingerId);
     void ReleaseAll(std::vector<InputEvent>& deferred);
     void UpdateAxes(float dt);
     float RawAxis(const AxisBinding& a) const;
