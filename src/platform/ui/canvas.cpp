@@ -48,7 +48,7 @@ void Canvas::Fit(int screenWidth, int screenHeight, const ScreenInsets& insets, 
         scale_ = std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
         if (referenceDpi > 0 && dpi > 0 && std::isfinite(physicalLimit)) {
             const float limit = std::max(1.0f, physicalLimit);
-            scale_ = std::clamp(dpi / referenceDpi, scale_ / limit, scale_ * limit);
+            scale_ = std::clamp(dpi / referenceDpi, scale_ / limit, scale_);
         }
     }
     size_ = {w / scale_, h / scale_};

@@ -4,11 +4,11 @@
 // to screen pixels: the canvas centre at the centre of the screen's safe area (inside notches
 // and rounded corners, Input::safeAreaInsets), scaled by `scaleFactor()`.
 //
-// With `referenceDpi` set and the display's DPI known, the scale follows the display instead,
-// so that controls keep one size under the thumb (one canvas unit is 1/referenceDpi inch),
-// but never strays more than `physicalLimit` from the resolution's own scale: a layout made
-// for the reference shape still fits on a small phone and does not turn tiny on a tablet.
-// Canvases draw over the 3D view in order of `sortingOrder`, then in scene order.
+// With `referenceDpi` set and the display's DPI known, the scale follows the display, so that
+// controls keep one size under the thumb (one canvas unit is 1/referenceDpi inch), within
+// limits: never larger than the resolution's own scale (a layout made for the reference
+// stays on screen) and at most `physicalLimit` times smaller (a tablet's dialogs do not turn
+// tiny).
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 
@@ -28,8 +28,8 @@ class Canvas : public Component {
     bool respectSafeArea = true;
     /// Canvas units per inch on a display of known DPI; 0 sizes by resolution only.
     float referenceDpi = 0;
-    /// Largest factor between the DPI scale and the resolution scale, either way (>= 1).
-    float physicalLimit = 1.25f;
+    /// How many times smaller than the resolution's scale the DPI may make it (>= 1).
+    float physicalLimit = 1.5f;
 
     /// Screen pixels per canvas unit from the last layout.
     float scaleFactor() const { return scale_; }
