@@ -10,6 +10,7 @@
 
 #include "platform/anim/anim_types.h"
 #include "platform/app/app_lifecycle.h"
+#include "platform/app/device_storage.h"
 #include "platform/app/replay_session.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
@@ -36,7 +37,13 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks&
     desc.assets = options.assets;
     auto engine = std::make_unique<Engine>(desc);
     Settings settings = Settings::FromAssets(engine->assets().root());
-    auto prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
+    std::filesystem::path store = prefsPath;
+    if (store.empty()) {
+        // Internal storage on phones, the XDG data folder on Linux.
+        const auto dir = AppStorage().data;
+        store = dir.empty() ? dir : dir / "prefs.db";
+    }
+    auto prefs = std::make_unique<Prefs>(store);
     AppContext& ctx = engine->services().Emplace<AppContext>(std::move(settings), std::move(prefs));
     InstallSceneFiles(*engine);
 
