@@ -31,6 +31,8 @@ struct AppOptions {
     /// --size WxH: window or headless picture size in pixels (0: settings / 1280x720).
     int width = 0;
     int height = 0;
+    /// --version: print the version and exit.
+    bool version = false;
 
     // Direct starts into a level, for the game to honour (GameHooks::chooseStartScene).
     /// --level N: story level N (-1 = not asked).
