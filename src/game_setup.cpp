@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
+#include "bot/bot_run.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
 #include "frontend/placeholder_menu.h"
@@ -64,5 +65,7 @@ nb::GameHooks GameHooksForNightblade() {
     hooks.setUp = SetUpGame;
     hooks.startScene = "TrainingYard";
     hooks.chooseStartScene = DirectStartScene;
+    hooks.beforeRun = StartBot;
+    hooks.afterRun = BotVerdict;
     return hooks;
 }

@@ -1,0 +1,87 @@
+// The bot plays each story level headless from its start point, only through the control
+// struct: it must end the level won (once the rings that judge the goal exist) or at least
+// stand in the goal ring with the level not lost, having fought or shot its way there. On the
+// way four pictures are taken from the hero's camera (the start, a fight, a view across the
+// level, the ring), written to NB_SCREENSHOT_DIR when it is set (docs/levels comes from this).
+#include <cmath>
+#include <optional>
+
+#include "bot_fixture.h"
+#include "level/level_loader.h"
+#include "platform/core/engine.h"
+#include "platform/render/gl_fixture.h"
+#include "platform/render/graphics.h"
+#include "player/hero_ctrl.h"
+
+namespace {
+
+/// The first ring of the spawned level, or null.
+nb::GameObject* FirstRing(nb::Engine& engine) {
+    nb::GameObject* loader = engine.Find("LevelLoader");
+    LevelLoader* l = loader ? loader->GetComponent<LevelLoader>() : nullptr;
+    nb::GameObject* level = l ? l->spawnedLevel.Get() : nullptr;
+    if (!level) return nullptr;
+    for (nb::Transform* g : level->transform().children())
+        if (g->gameObject().name() == "Rings" && g->childCount() > 0) return &g->GetChild(0)->gameObject();
+    return nullptr;
+}
+
+bool JudgesGoal(const nb::GameObject& ring) {
+    for (const auto& c : ring.components())
+        if (c->type().name == "Ring") return true;
+    return false;
+}
+
+class BotPlaythrough : public BotLevel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
+    NB_SKIP_LONG_UNDER_SANITIZERS();
+    const int level = GetParam();
+    Start(level, LevelBot::Mode::Complete, 300);
+    nb::GameObject* ring = FirstRing(*engine);
+    ASSERT_NE(ring, nullptr) << "level " << level << " has its goal ring";
+    const bool judged = JudgesGoal(*ring);
+    HeroCtrl* hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
+    nb::test::PinSoftwareGlDriver();
+    nb::Renderer* renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
+    const std::string prefix = "level" + std::to_string(level) + "_";
+    int shots = 0;
+    // Each picture is drawn once, at the first frame that shows its moment.
+    const auto shoot = [&](int bit, const char* name) {
+        if (!renderer || (shots & bit)) return;
+        shots |= bit;
+        if (!nb::test::CaptureFrame(*renderer, prefix + name, [&] { engine->Frame(1.0f / 60.0f); }))
+            ADD_FAILURE() << "no picture " << name;
+    };
+    bool inRing = false;
+    const nb::Vec3 start = hero->transform().position();
+    Play([&] {
+        const nb::Vec3 at = hero->transform().position();
+        const nb::Vec3 d = at - ring->transform().position();
+        const float toRing = std::hypot(d.x, d.z);
+        inRing |= toRing < 1.2f && std::abs(d.y) < 1.5f;
+        if (run->seconds() > 1.5f) shoot(1, "start");
+        const std::string& doing = run->bot() ? run->bot()->activity() : std::string();
+        if (doing.rfind("fight", 0) == 0 && hero->ememyForTarget.Get() &&
+            nb::Distance(hero->ememyForTarget->transform().position(), at) < 2.2f)
+            shoot(2, "fight");
+        if (std::hypot(at.x - start.x, at.z - start.z) > 32.0f) shoot(4, "view");
+        if (toRing < 5.0f && std::abs(d.y) < 1.5f) shoot(8, "ring");
+        return !judged && inRing;
+    });
+    ASSERT_NE(run->bot(), nullptr);
+    EXPECT_NE(run->result(), BotRun::Result::Failed) << run->Verdict();
+    EXPECT_NE(run->result(), BotRun::Result::TimedOut) << run->Verdict();
+    EXPECT_GT(run->bot()->strikes() + run->bot()->shots(), 0) << "it fought on the way";
+    if (judged) {
+        EXPECT_EQ(run->result(), BotRun::Result::Completed) << run->Verdict();
+        EXPECT_GT(GameConstants::unlockedLevel, level);
+    } else {
+        EXPECT_TRUE(inRing) << run->Verdict();
+    }
+    std::printf("%s\n", run->Verdict().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotPlaythrough, ::testing::Values(0, 1, 2, 3, 4));
+
+}  // namespace
