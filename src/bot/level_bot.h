@@ -32,6 +32,8 @@ class LevelBot : public HeroControlSource {
 
     /// What the bot is doing now, for logs and tests ("ring", "shoot CaptainGuard_1", ...).
     const std::string& activity() const { return activity_; }
+    /// The guard being shot or fought, or null.
+    nb::GameObject* foe() const { return kind_ == 2 || kind_ == 3 ? goal_.Get() : nullptr; }
     /// Arrows the bot has released and sword strikes it has started.
     int shots() const { return shots_; }
     int strikes() const { return strikes_; }

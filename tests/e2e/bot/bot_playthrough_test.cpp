@@ -61,12 +61,18 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
         const float toRing = std::hypot(d.x, d.z);
         inRing |= toRing < 1.2f && std::abs(d.y) < 1.5f;
         if (run->seconds() > 1.5f) shoot(1, "start");
-        const std::string& doing = run->bot() ? run->bot()->activity() : std::string();
-        if (doing.rfind("fight", 0) == 0 && hero->ememyForTarget.Get() &&
-            nb::Distance(hero->ememyForTarget->transform().position(), at) < 2.2f)
-            shoot(2, "fight");
-        if (std::hypot(at.x - start.x, at.z - start.z) > 32.0f) shoot(4, "view");
-        if (toRing < 5.0f && std::abs(d.y) < 1.5f) shoot(8, "ring");
+        nb::GameObject* foe = run->bot() ? run->bot()->foe() : nullptr;
+        if (foe) {
+            const nb::Vec3 to = foe->transform().position() - at;
+            const float ahead = glm::dot(glm::normalize(nb::Vec3(to.x, 0, to.z) + nb::Vec3(0, 0, 1e-4f)),
+                                         hero->transform().forward());
+            if ((glm::length(to) < 14.0f || hero->isArrowReleased) && ahead > 0.9f) shoot(2, "fight");
+        }
+        // A climb is the view where the level has one; elsewhere the first look far inside.
+        if (hero->baseState == HeroCtrl::BaseState::Climb && at.y > start.y + 2.5f) shoot(4, "view");
+        const bool climbs = level == 2;
+        if (!climbs && std::hypot(at.x - start.x, at.z - start.z) > 32.0f) shoot(4, "view");
+        if (toRing < 3.5f && std::abs(d.y) < 1.5f) shoot(8, "ring");
         return !judged && inRing;
     });
     ASSERT_NE(run->bot(), nullptr);
@@ -83,5 +89,32 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotPlaythrough, ::testing::Values(0, 1, 2, 3, 4));
+
+}  // namespace
+
+namespace {
+
+// Early entry: a bot that runs straight for the ring without shooting anyone. Levels 1 and 2
+// then show the objective again (the captains can still be shot); the level is not won.
+class BotEarlyEntry : public BotLevel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotEarlyEntry, running_into_the_ring_first_does_not_win_the_level) {
+    NB_SKIP_LONG_UNDER_SANITIZERS();
+    const int level = GetParam();
+    Start(level, LevelBot::Mode::RushRing, 120);
+    nb::GameObject* ring = FirstRing(*engine);
+    ASSERT_NE(ring, nullptr);
+    if (!JudgesGoal(*ring)) GTEST_SKIP() << "the rings carry no Ring component yet: nothing judges the entry";
+    bool objectiveAgain = false;
+    Play([&] {
+        objectiveAgain |= GameConstants::currentGameState == GameConstants::GameState::LevelObjective;
+        return objectiveAgain;
+    });
+    EXPECT_NE(run->result(), BotRun::Result::Completed) << run->Verdict();
+    EXPECT_TRUE(objectiveAgain || run->result() == BotRun::Result::Failed) << run->Verdict();
+    EXPECT_EQ(GameConstants::unlockedLevel, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotEarlyEntry, ::testing::Values(1, 2));
 
 }  // namespace
