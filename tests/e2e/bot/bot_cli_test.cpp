@@ -39,4 +39,31 @@ TEST(BotCli, needs_a_level_and_reports_a_timeout_as_its_last_line) {
     std::filesystem::remove_all(home);
 }
 
+// A bot's run is recorded like any other; played back with the bot again, every frame's
+// world matches the recording (exit 3 would mean it drifted).
+TEST(BotCli, a_recorded_bot_run_replays_frame_for_frame) {
+    const auto home =
+        std::filesystem::temp_directory_path() / ("nb-bot-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const std::string file = (home / "bot.replay").string();
+    const auto reset = [] {
+        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+        GameConstants::currentScene = GameConstants::MAIN_SCREEN;
+        GameConstants::unlockedLevel = 0;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGame({"--headless", "--bot", "--level", "4", "--frames", "900", "--record", file.c_str()}),
+              1);
+    reset();
+    EXPECT_EQ(RunGame({"--headless", "--bot", "--level", "4", "--frames", "900", "--replay", file.c_str()}),
+              1)
+        << "a timeout, not a drift (3)";
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bot: level 4 timed out"), std::string::npos) << out;
+    reset();
+    std::filesystem::remove_all(home);
+}
+
 }  // namespace
