@@ -1,11 +1,19 @@
 #include "level/level_types.h"
 
+#include "level/arrow_enemy_detector.h"
+#include "level/door.h"
+#include "level/enemy_wave_controller.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
 #include "level/mini_map_icons.h"
+#include "level/ring.h"
 
 void RegisterLevelTypes(nb::TypeRegistry& registry) {
     registry.Register<HUD>();
     registry.Register<MiniMapIcons>();
     registry.Register<LevelLoader>();
+    registry.Register<Ring>();
+    registry.Register<EnemyWaveController>();
+    registry.Register<Door>();
+    registry.Register<ArrowEnemyDetector>();
 }

@@ -224,6 +224,8 @@ class Builder {
             ClimbWall(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6, 0), Num(7, 0));
         } else if (c == "cell") {
             Cell(Word(1), Num(2), Num(3), Num(4, 0));
+        } else if (c == "prisoner") {
+            Prisoner(Word(1), Word(2), Num(3), Num(4));
         } else if (c == "trigger") {
             Add("Triggers", Json{{"name", Word(1)},
                                  {"layer", 2},
@@ -487,8 +489,20 @@ class Builder {
 
     void Ring(const std::string& name, float x, float z) {
         if (name.find("Ring") == std::string::npos) Fail("a ring's name contains \"Ring\"");
-        const std::string look = tokens_.size() > 4 ? Word(4) : "ring";
-        const bool active = !(tokens_.size() > 5 && Word(5) == "inactive");
+        // Optional words after the place: the look, "inactive" (a later ring of a chain) and
+        // "next=NAME" (the ring this one hands over to).
+        std::string look = "ring", next;
+        bool active = true;
+        for (std::size_t i = 4; i < tokens_.size(); ++i) {
+            const std::string& w = Word(i);
+            if (w == "inactive") {
+                active = false;
+            } else if (w.rfind("next=", 0) == 0) {
+                next = w.substr(5);
+            } else {
+                look = w;
+            }
+        }
         // Child 0 is what is collected: the glowing ring itself or the item lying in it.
         Json visual;
         if (look == "ring") {
@@ -523,12 +537,17 @@ class Builder {
         Json ring{{"name", name}, {"layer", 2}};
         if (!active) ring["active"] = false;
         ring["position"] = Vec(x, storey_, z);
-        ring["components"] = Json::array({Json{{"type", "CapsuleCollider"},
-                                               {"isTrigger", true},
-                                               {"radius", 1.2},
-                                               {"height", 3},
-                                               {"center", Vec(0, 1.5f, 0)}},
-                                          Json{{"type", "MapItem"}, {"kind", "Objective"}}});
+        ring["components"] =
+            Json::array({Json{{"type", "CapsuleCollider"},
+                              {"isTrigger", true},
+                              {"radius", 1.2},
+                              {"height", 3},
+                              {"center", Vec(0, 1.5f, 0)}},
+                         Json{{"type", "MapItem"}, {"kind", "Objective"}},
+                         Json{{"type", "Ring"},
+                              {"nextRing", next.empty() ? Json(nullptr)
+                                                        : Json(std::string(RootName()) + "/Rings/" + next)},
+                              {"totalEnemies", -1}}});
         Json children = Json::array({visual, beam, celebrate});
         if (look == "ring") {
             Json inner =
@@ -756,7 +775,8 @@ class Builder {
                                               Json{{"type", "SphereCollider"},
                                                    {"isTrigger", true},
                                                    {"center", Vec(gw / 2, 1.0f, -0.9f)},
-                                                   {"radius", 1.5}}})},
+                                                   {"radius", 1.5}},
+                                              Json{{"type", "Door"}, {"isKeyExist", true}}})},
                   {"children", bars}};
         auto [hx, hz] = Local(x, z, yaw, -gw / 2, 0);
         Add("Doors", Json{{"name", name + "_Frame"},
@@ -765,6 +785,31 @@ class Builder {
                           {"children", Json::array({gate})}});
         auto [ex, ez] = Local(x, z, yaw, 0, d / 2);
         Add("WayPoints", Json{{"name", name + "_Inside"}, {"position", Vec(ex, 0, ez)}});
+    }
+
+    /// A prisoner inside `cell` (a cell line's name), who runs to (ex, ez) once its gate opens.
+    void Prisoner(const std::string& name, const std::string& cell, float ex, float ez) {
+        const auto& points = Group("WayPoints")["children"];
+        float ix = 0, iz = 0;
+        bool found = false;
+        for (const auto& p : points)
+            if (p["name"] == cell + "_Inside") {
+                ix = p["position"][0].get<float>();
+                iz = p["position"][2].get<float>();
+                found = true;
+            }
+        if (!found) Fail("no cell named " + cell + " before this line");
+        const std::string exit = name + "_Exit";
+        Add("WayPoints", Json{{"name", exit}, {"position", Vec(ex, 0, ez)}});
+        const std::string root(RootName());
+        Add("Civillions",
+            Json{{"prefab", "prefabs/Prisoner"},
+                 {"name", name},
+                 {"position", Vec(ix, 0, iz)},
+                 {"rotation", Vec(0, 180, 0)},
+                 {"override",
+                  Json{{"CivillionAI", Json{{"mDoor", root + "/Doors/" + cell + "_Frame/LockupGate"},
+                                            {"mExitPoint", root + "/WayPoints/" + exit}}}}}});
     }
 
     void CutSceneCamera(const std::string& group, float x, float y, float z, float pitch, float yaw) {

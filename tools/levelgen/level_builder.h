@@ -24,6 +24,8 @@
 //                                                   top edge at base + height, and its "Climb"
 //   cell    NAME x z [yaw]                          prison cell, its barred front on (x, z) with
 //                                                   a "LockupGate"; the cell lies toward local +z
+//   prisoner NAME CELL ex ez                       a prisoner in that cell who runs to (ex, ez)
+//                                                   once its gate opens (under "Civillions")
 //   trigger NAME x y z sx sy sz                     box trigger on layer 2 (e.g. "HelpUs")
 //   camera  x y z pitch yaw                         the level's inactive "CutSceneCamera"
 //   chest NAME x z [yaw]   table NAME x z [yaw]     column NAME MAT x z height
@@ -31,7 +33,8 @@
 //   storey  y                                        height the next lines' cast, rings,
 //                                                   pickups, crates, chests and tables stand on
 //   guard   KIND NAME x z yaw talking|post|patrol [wx wz]...
-//   ring    NAME x z [ring|key|documents] [inactive]   pickup NAME x z      waveroot
+//   ring    NAME x z [ring|key|documents] [inactive] [next=NAME]   goal ring ("Ring"); next=
+//           the ring of the chain it hands over to     pickup NAME x z      waveroot
 //   bake    cellSize                  (navmesh voxel size for this level)
 //
 // Lengths in metres, angles in degrees, MAT one of the material library's names.
