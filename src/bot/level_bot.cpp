@@ -7,6 +7,7 @@
 
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
+#include "level/door.h"
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -155,17 +156,28 @@ void LevelBot::Decide() {
     }
     // Then the nearest reachable thing to do: a pickup, a guard still standing, the ring.
     float best = 1e9f;
-    const auto consider = [&](nb::GameObject* o, const char* what) {
-        const float len = PathLength(o->transform().position());
+    const auto considerAt = [&](nb::GameObject* o, const nb::Vec3& at, const char* what) {
+        const float len = PathLength(at);
         if (len >= 0 && len < best) {
             best = len;
             goal_ = o;
+            goalAt_ = at;
             kind_ = 1;
             activity_ = std::string(what) + " " + o->name();
         }
     };
+    const auto consider = [&](nb::GameObject* o, const char* what) {
+        considerAt(o, o->transform().position(), what);
+    };
     if (mode_ == Mode::Complete) {
         for (nb::GameObject* o : Children("Pickups")) consider(o, "pickup");
+        // A locked cell opens to the hero standing at its gate: free whoever is inside.
+        for (nb::GameObject* frame : Children("Doors"))
+            for (nb::Transform* t : frame->transform().children()) {
+                Door* door = t->gameObject().GetComponent<Door>();
+                if (door && door->isKeyExist && !door->isGateOpen)
+                    considerAt(&t->gameObject(), t->TransformPoint(nb::Vec3(1.5f, 0, -0.9f)), "free");
+            }
         // Guards are hunted where the goal counts them; elsewhere only those in the way are fought.
         const int level = GameConstants::currentLevel;
         for (EnemyAI* g : guards) {
@@ -423,7 +435,8 @@ void LevelBot::Fill(HeroControls& out, float dt) {
         if (hero_.weaponState == HeroCtrl::WeaponState::Bow && !guard) {
             Draw(out, static_cast<int>(HeroCtrl::WeaponState::None));
         }
-        WalkTo(out, goal->transform().position(), dt);
+        // A guard being hunted moves: follow him, not where he stood.
+        WalkTo(out, guard ? goal->transform().position() : goalAt_, dt);
     }
     lastPos_ = hero_.transform().position();
 }

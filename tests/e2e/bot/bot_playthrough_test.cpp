@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bot_fixture.h"
+#include "level/door.h"
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_fixture.h"
@@ -15,11 +16,15 @@
 
 namespace {
 
-/// The first ring of the spawned level, or null.
-nb::GameObject* FirstRing(nb::Engine& engine) {
+nb::GameObject* SpawnedLevel(nb::Engine& engine) {
     nb::GameObject* loader = engine.Find("LevelLoader");
     LevelLoader* l = loader ? loader->GetComponent<LevelLoader>() : nullptr;
-    nb::GameObject* level = l ? l->spawnedLevel.Get() : nullptr;
+    return l ? l->spawnedLevel.Get() : nullptr;
+}
+
+/// The first ring of the spawned level, or null.
+nb::GameObject* FirstRing(nb::Engine& engine) {
+    nb::GameObject* level = SpawnedLevel(engine);
     if (!level) return nullptr;
     for (nb::Transform* g : level->transform().children())
         if (g->gameObject().name() == "Rings" && g->childCount() > 0) return &g->GetChild(0)->gameObject();
@@ -41,6 +46,7 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
     nb::GameObject* ring = FirstRing(*engine);
     ASSERT_NE(ring, nullptr) << "level " << level << " has its goal ring";
     const bool judged = JudgesGoal(*ring);
+    ring = nullptr;  // a ring that hands over is removed: look rings up afresh
     HeroCtrl* hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
     nb::test::PinSoftwareGlDriver();
     nb::Renderer* renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
@@ -57,7 +63,14 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
     const nb::Vec3 start = hero->transform().position();
     Play([&] {
         const nb::Vec3 at = hero->transform().position();
-        const nb::Vec3 d = at - ring->transform().position();
+        // The ring in play: the first one, or the next of its chain once it has handed over.
+        nb::Vec3 d{1e6f};
+        for (nb::Transform* g : SpawnedLevel(*engine)->transform().children()) {
+            if (g->gameObject().name() != "Rings") continue;
+            for (nb::Transform* r : g->children())
+                if (r->gameObject().activeInHierarchy() && glm::length(at - r->position()) < glm::length(d))
+                    d = at - r->position();
+        }
         const float toRing = std::hypot(d.x, d.z);
         inRing |= toRing < 1.2f && std::abs(d.y) < 1.5f;
         if (run->seconds() > 1.5f) shoot(1, "start");
@@ -84,6 +97,19 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
         EXPECT_GT(GameConstants::unlockedLevel, level);
     } else {
         EXPECT_TRUE(inRing) << run->Verdict();
+    }
+    // Every cell the level can open was opened on the way (the prisoners set free).
+    nb::GameObject* levelRoot = SpawnedLevel(*engine);
+    ASSERT_NE(levelRoot, nullptr);
+    int cells = 0, opened = 0;
+    for (Door* door : levelRoot->GetComponentsInChildren<Door>(true)) {
+        if (!door->isKeyExist) continue;
+        ++cells;
+        opened += door->isGateOpen ? 1 : 0;
+    }
+    EXPECT_EQ(opened, cells) << "cells opened";
+    if (level == 4) {
+        EXPECT_EQ(cells, 3);
     }
     std::printf("%s\n", run->Verdict().c_str());
 }
