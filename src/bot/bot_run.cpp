@@ -7,6 +7,7 @@
 #include "platform/app/app_options.h"
 
 #include "core/game_constants.h"
+#include "platform/kits/touch/touch_controls.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -26,6 +27,23 @@ void BotRun::PostFrame() {
             bot_ = bot.get();
             hero->SetControlSource(std::move(bot));
         }
+    }
+    // The objective dialog is a HUD dialog, not the hero's: a finger taps the kit's back button
+    // once the text has been on screen a moment.
+    nb::TouchControls& kit = nb::TouchControls::Of(engine_);
+    if (backHeld_) {
+        kit.Release("Back");
+        backHeld_ = false;
+    } else if (GameConstants::currentGameState == GameConstants::GameState::LevelObjective) {
+        if (objectiveFrame_ < 0) objectiveFrame_ = frames_;
+        if (frames_ - objectiveFrame_ > 90) {
+            kit.Press("Back");
+            backHeld_ = true;
+            objectiveFrame_ = -1;
+            ++objectives_;
+        }
+    } else {
+        objectiveFrame_ = -1;
     }
     if (result_ == Result::Running) {
         using S = GameConstants::GameState;

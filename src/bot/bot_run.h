@@ -20,6 +20,8 @@ class BotRun : public nb::EngineService {
     Result result() const { return result_; }
     /// The run's last line: "bot: level 1 completed after 142.3 s", "... failed", "... timed out".
     std::string Verdict() const;
+    /// Objective dialogs the bot has read and closed (with the HUD's back button).
+    int objectives() const { return objectives_; }
     /// The bot once it has the hero (null before).
     LevelBot* bot() const { return bot_; }
     /// Seconds of play so far (frames at 1/60 s).
@@ -33,6 +35,9 @@ class BotRun : public nb::EngineService {
     long frames_ = 0;
     long endFrame_ = -1;
     Result result_ = Result::Running;
+    int objectives_ = 0;
+    long objectiveFrame_ = -1;
+    bool backHeld_ = false;
 };
 
 namespace nb {

@@ -181,7 +181,9 @@ void LevelBot::Decide() {
         // Guards are hunted where the goal counts them; elsewhere only those in the way are fought.
         const int level = GameConstants::currentLevel;
         for (EnemyAI* g : guards) {
-            const bool wanted = KillGoal(level) || (ArrowGoal(level) && IsArrowTarget(*g));
+            // A shield bearer takes only the sword: fought when he comes, never sought out.
+            const bool wanted = (KillGoal(level) && !g->isArrowAndSurrikenAccepted) ||
+                                (ArrowGoal(level) && IsArrowTarget(*g));
             if (wanted && (!IsArrowTarget(*g) || hero_.maxArrowContains > 0))
                 consider(&g->gameObject(), "hunt");
         }
@@ -401,6 +403,10 @@ void LevelBot::Fight(HeroControls& out, EnemyAI& guard, float dt) {
 
 void LevelBot::Fill(HeroControls& out, float dt) {
     clock_ += dt;
+    if (const int state = static_cast<int>(GameConstants::currentGameState); state != lastState_) {
+        if (std::getenv("NB_BOT_TRACE")) std::printf("bot %6.1f s: game state %d\n", double(clock_), state);
+        lastState_ = state;
+    }
     if (hero_.maxArrowContains > lastArrows_ && lastArrows_ >= 0) ++pickups_;
     lastArrows_ = hero_.maxArrowContains;
     if (GameConstants::currentGameState != GameConstants::GameState::GamePlay) {

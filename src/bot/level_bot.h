@@ -98,6 +98,7 @@ class LevelBot : public HeroControlSource {
     int strikes_ = 0;
     int pickups_ = 0;
     int climbs_ = 0;
+    int lastState_ = -1;
     /// Shots spent on each guard still standing.
     std::map<const nb::GameObject*, int> misses_;
 };

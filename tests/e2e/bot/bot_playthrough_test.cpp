@@ -8,10 +8,12 @@
 
 #include "bot_fixture.h"
 #include "level/door.h"
+#include "level/hud.h"
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
+#include "platform/ui/text.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -59,9 +61,15 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
         if (!nb::test::CaptureFrame(*renderer, prefix + name, [&] { engine->Frame(1.0f / 60.0f); }))
             ADD_FAILURE() << "no picture " << name;
     };
+    HUD* hud = engine->FindWithTag("HUD")->GetComponent<HUD>();
+    std::string objective;
     bool inRing = false;
     const nb::Vec3 start = hero->transform().position();
     Play([&] {
+        if (objective.empty() &&
+            GameConstants::currentGameState == GameConstants::GameState::LevelObjective &&
+            hud->objectiveTxt.Get())
+            objective = hud->objectiveTxt->text;
         const nb::Vec3 at = hero->transform().position();
         // The ring in play: the first one, or the next of its chain once it has handed over.
         nb::Vec3 d{1e6f};
@@ -89,6 +97,9 @@ TEST_P(BotPlaythrough, the_bot_plays_the_level_to_its_end) {
         return !judged && inRing;
     });
     ASSERT_NE(run->bot(), nullptr);
+    EXPECT_EQ(objective, GameConstants::objectiveTexts[static_cast<std::size_t>(level)])
+        << "the level opens with its objective";
+    EXPECT_GE(run->objectives(), 1) << "the bot read and closed it";
     EXPECT_NE(run->result(), BotRun::Result::Failed) << run->Verdict();
     EXPECT_NE(run->result(), BotRun::Result::TimedOut) << run->Verdict();
     EXPECT_GT(run->bot()->strikes() + run->bot()->shots(), 0) << "it fought on the way";
@@ -131,9 +142,11 @@ TEST_P(BotEarlyEntry, running_into_the_ring_first_does_not_win_the_level) {
     nb::GameObject* ring = FirstRing(*engine);
     ASSERT_NE(ring, nullptr);
     if (!JudgesGoal(*ring)) GTEST_SKIP() << "the rings carry no Ring component yet: nothing judges the entry";
+    // The level opens with its objective; the one that matters comes after the bot closed it.
     bool objectiveAgain = false;
     Play([&] {
-        objectiveAgain |= GameConstants::currentGameState == GameConstants::GameState::LevelObjective;
+        objectiveAgain |= GameConstants::currentGameState == GameConstants::GameState::LevelObjective &&
+                          run->objectives() >= 1;
         return objectiveAgain;
     });
     EXPECT_NE(run->result(), BotRun::Result::Completed) << run->Verdict();
