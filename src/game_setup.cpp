@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
+#include "bot/bot_run.h"
 #include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
@@ -72,5 +73,7 @@ nb::GameHooks GameHooksForNightblade() {
     hooks.setUp = SetUpGame;
     hooks.startScene = "TrainingYard";
     hooks.chooseStartScene = DirectStartScene;
+    hooks.beforeRun = StartBot;
+    hooks.afterRun = BotVerdict;
     return hooks;
 }

@@ -50,7 +50,9 @@ class Builder {
   public:
     Builder(const std::string& name, const Options& options) : options_(options) {
         root_ = Json{{"name", name}, {"children", Json::array()}};
-        for (const char* g : {"Environment", "Props", "Guards", "WayPoints", "Rings", "Pickups"}) Group(g);
+        for (const char* g : {"Environment", "Props", "Climbables", "Triggers", "Guards", "WayPoints",
+                              "Rings", "Doors", "Pickups"})
+            Group(g);
         Group("Environment")["components"] = Json::array({Json{
             {"type", "NavMeshSurface"}, {"settings", Json{{"agentRadius", 0.35}, {"agentHeight", 1.8}}}}});
     }
@@ -120,8 +122,11 @@ class Builder {
         Json o{{"name", name}, {"position", Vec(x, y, z)}};
         if (yaw != 0) o["rotation"] = Vec(0, yaw, 0);
         o["scale"] = Vec(sx, sy, sz);
-        Json comps = Json::array(
-            {Json{{"type", "MeshRenderer"}, {"primitive", primitive}, {"material", Material(mat, glow)}}});
+        Json renderer{{"type", "MeshRenderer"}, {"primitive", primitive}, {"material", Material(mat, glow)}};
+        // Roofs and upper floors cast no shadow, so the rooms below them stay readable under the
+        // one sun (there are no lamps).
+        if (noShadow_) renderer["castShadows"] = false;
+        Json comps = Json::array({renderer});
         if (solid) {
             const std::string p = primitive;
             Json size = p == "Cylinder" ? Vec(0.85f, 2, 0.85f)
@@ -164,10 +169,10 @@ class Builder {
             House(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7, 0));
         } else if (c == "crate") {
             const float s = Num(4, 1.0f);
-            Block("Environment", Word(1), "wood", Num(2), 0, Num(3), s, s, s, Num(5, 0), true);
+            Block("Environment", Word(1), "wood", Num(2), storey_, Num(3), s, s, s, Num(5, 0), true);
         } else if (c == "barrel") {
-            Add("Environment",
-                Piece(Word(1), "Cylinder", "wood_dark", Num(2), 0.5f, Num(3), 0.7f, 0.5f, 0.7f, 0, true));
+            Add("Environment", Piece(Word(1), "Cylinder", "wood_dark", Num(2), storey_ + 0.5f, Num(3), 0.7f,
+                                     0.5f, 0.7f, 0, true));
         } else if (c == "tree") {
             const float h = Num(4);
             Add("Props", Piece(Word(1) + "_Trunk", "Cylinder", "wood_dark", Num(2), h * 0.3f, Num(3), 0.45f,
@@ -206,6 +211,45 @@ class Builder {
             Pickup(Word(1), Num(2), Num(3));
         } else if (c == "waveroot") {
             WaveRoot();
+        } else if (c == "storey") {
+            storey_ = Num(1);
+        } else if (c == "slab") {
+            Slab(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8, 0.3f));
+        } else if (c == "wallseg") {
+            WallSegment(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8), Num(9, 0));
+        } else if (c == "hall") {
+            Hall(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8, 0),
+                 static_cast<int>(Num(9, 1)));
+        } else if (c == "climbwall") {
+            ClimbWall(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6, 0), Num(7, 0));
+        } else if (c == "cell") {
+            Cell(Word(1), Num(2), Num(3), Num(4, 0));
+        } else if (c == "prisoner") {
+            Prisoner(Word(1), Word(2), Num(3), Num(4));
+        } else if (c == "trigger") {
+            Add("Triggers", Json{{"name", Word(1)},
+                                 {"layer", 2},
+                                 {"position", Vec(Num(2), Num(3), Num(4))},
+                                 {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                                  {"isTrigger", true},
+                                                                  {"size", Vec(Num(5), Num(6), Num(7))}}})}});
+        } else if (c == "camera") {
+            CutSceneCamera("CutSceneRig", Num(1), Num(2), Num(3), Num(4), Num(5));
+        } else if (c == "chest") {
+            Chest(Word(1), Num(2), Num(3), Num(4, 0));
+        } else if (c == "table") {
+            Table(Word(1), Num(2), Num(3), Num(4, 0));
+        } else if (c == "column") {
+            const float h = Num(5);
+            Add("Environment", Piece(Word(1), "Cylinder", Mat(2), Num(3), storey_ + h / 2, Num(4), 0.7f,
+                                     h / 2, 0.7f, 0, true));
+            Block("Props", Word(1) + "_Base", "stone_dark", Num(3), storey_, Num(4), 0.95f, 0.35f, 0.95f, 0,
+                  false);
+            Block("Props", Word(1) + "_Capital", "stone_dark", Num(3), storey_ + h - 0.3f, Num(4), 0.95f,
+                  0.3f, 0.95f, 0, false);
+        } else if (c == "rug") {
+            Block("Props", Word(1), Mat(2), Num(3), storey_ + 0.01f, Num(4), Num(5), 0.02f, Num(6), Num(7, 0),
+                  false);
         } else if (c == "bake") {
             Group("Environment")["components"][0]["settings"]["cellSize"] = Num(1);
         } else {
@@ -390,7 +434,7 @@ class Builder {
         Json points = Json::array();
         const auto point = [&](int i, float px, float pz) {
             const std::string n = fmt::format("{}_Way{}", name, i);
-            Add("WayPoints", Json{{"name", n}, {"position", Vec(px, 0, pz)}});
+            Add("WayPoints", Json{{"name", n}, {"position", Vec(px, storey_, pz)}});
             points.push_back(std::string(RootName()) + "/WayPoints/" + n);
         };
         if (mode == "patrol") {
@@ -407,7 +451,7 @@ class Builder {
             if (mode == "patrol") override["isDelayedRequired"] = true;
             Add("Guards", Json{{"prefab", "prefabs/" + kind},
                                {"name", name},
-                               {"position", Vec(x, 0, z)},
+                               {"position", Vec(x, storey_, z)},
                                {"rotation", Vec(0, yaw, 0)},
                                {"override", Json{{"EnemyAI", override}}}});
             return;
@@ -434,7 +478,7 @@ class Builder {
         Add("Guards", Json{{"name", name},
                            {"tag", "Enemy"},
                            {"layer", 11},
-                           {"position", Vec(x, 0, z)},
+                           {"position", Vec(x, storey_, z)},
                            {"rotation", Vec(0, yaw, 0)},
                            {"components", Json::array({Json{{"type", "BoxCollider"},
                                                             {"size", Vec(0.6f, 1.9f, 0.5f)},
@@ -445,22 +489,74 @@ class Builder {
 
     void Ring(const std::string& name, float x, float z) {
         if (name.find("Ring") == std::string::npos) Fail("a ring's name contains \"Ring\"");
-        Json visual = Piece("RingVisual", "Cylinder", "gold", 0, 1.5f, 0, 2.4f, 0.04f, 2.4f, 0, false, 1.2f);
-        visual["rotation"] = Vec(90, 0, 0);
-        Json inner = Piece("RingHole", "Cylinder", "water", 0, 1.5f, 0, 2.0f, 0.05f, 2.0f, 0, false, 0.3f);
-        inner["rotation"] = Vec(90, 0, 0);
+        // Optional words after the place: the look, "inactive" (a later ring of a chain) and
+        // "next=NAME" (the ring this one hands over to).
+        std::string look = "ring", next;
+        bool active = true;
+        for (std::size_t i = 4; i < tokens_.size(); ++i) {
+            const std::string& w = Word(i);
+            if (w == "inactive") {
+                active = false;
+            } else if (w.rfind("next=", 0) == 0) {
+                next = w.substr(5);
+            } else {
+                look = w;
+            }
+        }
+        // Child 0 is what is collected: the glowing ring itself or the item lying in it.
+        Json visual;
+        if (look == "ring") {
+            visual = Piece("RingVisual", "Cylinder", "gold", 0, 1.5f, 0, 2.4f, 0.04f, 2.4f, 0, false, 1.2f);
+            visual["rotation"] = Vec(90, 0, 0);
+        } else if (look == "key") {
+            visual = Json{
+                {"name", "KeyVisual"},
+                {"position", Vec(0, 1.2f, 0)},
+                {"children",
+                 Json::array(
+                     {Piece("Bow", "Cylinder", "gold", 0, 0.25f, 0, 0.35f, 0.03f, 0.35f, 0, false, 1.0f),
+                      Piece("Shaft", "Box", "gold", 0, -0.1f, 0, 0.07f, 0.6f, 0.07f, 0, false, 1.0f),
+                      Piece("Bit", "Box", "gold", 0.08f, -0.33f, 0, 0.16f, 0.1f, 0.05f, 0, false, 1.0f)})}};
+            visual["children"][0]["rotation"] = Vec(90, 0, 0);
+        } else if (look == "documents") {
+            visual =
+                Json{{"name", "DocumentsVisual"},
+                     {"position", Vec(0, 1.0f, 0)},
+                     {"children",
+                      Json::array(
+                          {Piece("Scroll", "Cylinder", "cloth", 0, 0, 0, 0.16f, 0.3f, 0.16f, 0, false, 0.4f),
+                           Piece("Seal", "Sphere", "cloth_red", 0, 0, 0.09f, 0.1f, 0.1f, 0.05f, 0, false),
+                           Piece("Charter", "Box", "cloth", 0.35f, -0.05f, 0, 0.45f, 0.02f, 0.6f, 20, false,
+                                 0.4f)})}};
+            visual["children"][0]["rotation"] = Vec(0, 0, 90);
+        } else {
+            Fail("a ring looks like ring, key or documents");
+        }
         Json beam = Piece("Beam", "Cylinder", "gold", 0, 3.5f, 0, 0.5f, 3.5f, 0.5f, 0, false, 0.8f);
         Json celebrate{{"name", "Celebration"}, {"active", false}};
-        Add("Rings", Json{{"name", name},
-                          {"layer", 2},
-                          {"position", Vec(x, 0, z)},
-                          {"components", Json::array({Json{{"type", "CapsuleCollider"},
-                                                           {"isTrigger", true},
-                                                           {"radius", 1.2},
-                                                           {"height", 3},
-                                                           {"center", Vec(0, 1.5f, 0)}},
-                                                      Json{{"type", "MapItem"}, {"kind", "Objective"}}})},
-                          {"children", Json::array({visual, beam, celebrate, inner})}});
+        Json ring{{"name", name}, {"layer", 2}};
+        if (!active) ring["active"] = false;
+        ring["position"] = Vec(x, storey_, z);
+        ring["components"] =
+            Json::array({Json{{"type", "CapsuleCollider"},
+                              {"isTrigger", true},
+                              {"radius", 1.2},
+                              {"height", 3},
+                              {"center", Vec(0, 1.5f, 0)}},
+                         Json{{"type", "MapItem"}, {"kind", "Objective"}},
+                         Json{{"type", "Ring"},
+                              {"nextRing", next.empty() ? Json(nullptr)
+                                                        : Json(std::string(RootName()) + "/Rings/" + next)},
+                              {"totalEnemies", -1}}});
+        Json children = Json::array({visual, beam, celebrate});
+        if (look == "ring") {
+            Json inner =
+                Piece("RingHole", "Cylinder", "water", 0, 1.5f, 0, 2.0f, 0.05f, 2.0f, 0, false, 0.3f);
+            inner["rotation"] = Vec(90, 0, 0);
+            children.push_back(inner);
+        }
+        ring["children"] = children;
+        Add("Rings", ring);
     }
 
     void Pickup(const std::string& name, float x, float z) {
@@ -476,7 +572,7 @@ class Builder {
         Add("Pickups",
             Json{{"name", name},
                  {"layer", 2},
-                 {"position", Vec(x, 0.2f, z)},
+                 {"position", Vec(x, storey_ + 0.2f, z)},
                  {"components",
                   Json::array({Json{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.75}},
                                Json{{"type", "Spinner"},
@@ -485,6 +581,268 @@ class Builder {
                                     {"bobPeriod", 2.5}},
                                Json{{"type", "MapItem"}, {"kind", "Item"}}})},
                  {"children", Json::array({look, extra})}});
+    }
+
+    /// A point of a building's own frame (x across its front, z into it) in the level.
+    static std::pair<float, float> Local(float x, float z, float yaw, float lx, float lz) {
+        const float a = yaw * kPi / 180.0f;
+        return {x + lx * std::cos(a) + lz * std::sin(a), z - lx * std::sin(a) + lz * std::cos(a)};
+    }
+
+    void Slab(const std::string& name, const std::string& mat, float x0, float z0, float x1, float z1,
+              float top, float thick) {
+        noShadow_ = true;
+        Block("Environment", name, mat, (x0 + x1) / 2, top - thick, (z0 + z1) / 2, std::abs(x1 - x0), thick,
+              std::abs(z1 - z0), 0, true);
+        // Joists under the boards, so an upper floor reads as timber from below.
+        const float w = std::abs(x1 - x0);
+        const int beams = static_cast<int>(w / 2.0f);
+        for (int i = 1; i < beams; ++i)
+            Block("Props", fmt::format("{}_Joist{}", name, i), "wood_dark",
+                  std::min(x0, x1) + 2.0f * static_cast<float>(i), top - thick - 0.25f, (z0 + z1) / 2, 0.22f,
+                  0.25f, std::abs(z1 - z0) - 0.05f, 0, false);
+        noShadow_ = false;
+    }
+
+    void WallSegment(const std::string& name, const std::string& mat, float x0, float z0, float x1, float z1,
+                     float h, float t, float bottom) {
+        const float dx = x1 - x0, dz = z1 - z0, len = std::sqrt(dx * dx + dz * dz);
+        if (len <= 0) Fail("a wall needs two different ends");
+        const float yaw = std::atan2(dx, dz) * 180.0f / kPi;
+        Block("Environment", name, mat, (x0 + x1) / 2, bottom, (z0 + z1) / 2, t, h, len, yaw, true);
+        Block("Props", name + "_Cap", "stone_dark", (x0 + x1) / 2, bottom + h, (z0 + z1) / 2, t + 0.12f,
+              0.15f, len + 0.05f, yaw, false);
+    }
+
+    /// One wall of a hall along its local x from lx0 to lx1 at depth lz, with door gaps.
+    void HallFace(const std::string& name, const std::string& mat, float x, float z, float yaw, float lx0,
+                  float lx1, float lz, float h, float t, const std::vector<float>& doors) {
+        constexpr float kDoorW = 2.6f, kDoorH = 3.2f;
+        float from = lx0;
+        int part = 0;
+        const auto piece = [&](float a, float b, float bottom, float height) {
+            if (b - a <= 0.01f) return;
+            auto [px, pz] = Local(x, z, yaw, (a + b) / 2, lz);
+            Block("Environment", fmt::format("{}_{}", name, part++), mat, px, storey_ + bottom, pz, b - a,
+                  height, t, yaw, true);
+        };
+        for (float d : doors) {
+            piece(from, d - kDoorW / 2, 0, h);
+            piece(d - kDoorW / 2, d + kDoorW / 2, kDoorH, h - kDoorH);
+            // Door frame and a leaf standing open inside.
+            for (float s : {-1.0f, 1.0f}) {
+                auto [fx, fz] = Local(x, z, yaw, d + s * (kDoorW / 2 + 0.1f), lz);
+                Block("Props", fmt::format("{}_DoorPost{}_{}", name, part, s < 0 ? 'L' : 'R'), "wood_dark",
+                      fx, storey_, fz, 0.25f, kDoorH + 0.2f, t + 0.1f, yaw, false);
+            }
+            auto [lx, lzz] = Local(x, z, yaw, d, lz);
+            Block("Props", fmt::format("{}_DoorLintel{}", name, part), "wood_dark", lx, storey_ + kDoorH, lzz,
+                  kDoorW + 0.45f, 0.3f, t + 0.12f, yaw, false);
+            auto [ox, oz] = Local(x, z, yaw, d - kDoorW / 2 + 0.12f, lz + t / 2 + 0.7f);
+            Block("Props", fmt::format("{}_DoorLeaf{}", name, part), "wood", ox, storey_, oz, 0.12f,
+                  kDoorH - 0.1f, 1.2f, yaw, false);
+            from = d + kDoorW / 2;
+        }
+        piece(from, lx1, 0, h);
+    }
+
+    void Hall(const std::string& name, const std::string& mat, float x, float z, float w, float d, float h,
+              float yaw, int doors) {
+        constexpr float t = 0.5f;
+        // Front (local -z) and back faces run the full width; the sides fit between them.
+        HallFace(name + "_Front", mat, x, z, yaw, -w / 2, w / 2, -d / 2 + t / 2, h, t, {0.0f});
+        HallFace(name + "_Back", mat, x, z, yaw, -w / 2, w / 2, d / 2 - t / 2, h, t,
+                 doors >= 2 ? std::vector<float>{0.0f} : std::vector<float>{});
+        for (float s : {-1.0f, 1.0f}) {
+            auto [px, pz] = Local(x, z, yaw, s * (w / 2 - t / 2), 0);
+            Block("Environment", name + (s < 0 ? "_SideL" : "_SideR"), mat, px, storey_, pz, t, h, d - 2 * t,
+                  yaw, true);
+        }
+        // Plinth, corner quoins and a cornice make the block read as masonry.
+        Block("Props", name + "_Cornice", "stone_dark", x, storey_ + h - 0.35f, z, w + 0.3f, 0.35f, d + 0.3f,
+              yaw, false);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                auto [qx, qz] = Local(x, z, yaw, sx * (w / 2), sz * (d / 2));
+                Block("Props", fmt::format("{}_Quoin{}{}", name, sx < 0 ? 'L' : 'R', sz < 0 ? 'F' : 'B'),
+                      "stone_dark", qx, storey_, qz, 0.7f, h, 0.7f, yaw, false);
+            }
+        // Windows on every storey of every face, clear of the doors.
+        for (float y = 1.4f; y < h - 1.2f; y += 4.0f) {
+            for (float lx = -w / 2 + 2.5f; lx < w / 2 - 2.0f; lx += 4.0f) {
+                for (float sz : {-1.0f, 1.0f}) {
+                    if (std::abs(lx) < 2.0f && y < 4.0f) continue;
+                    auto [wx, wz] = Local(x, z, yaw, lx, sz * (d / 2 + 0.02f));
+                    Block("Props",
+                          fmt::format("{}_Win{}_{}_{}", name, sz < 0 ? 'F' : 'B', static_cast<int>(lx * 10),
+                                      static_cast<int>(y)),
+                          "wood_dark", wx, storey_ + y, wz, 1.0f, 1.5f, 0.12f, yaw, false);
+                }
+            }
+            for (float lz = -d / 2 + 2.5f; lz < d / 2 - 2.0f; lz += 4.0f)
+                for (float sx : {-1.0f, 1.0f}) {
+                    auto [wx, wz] = Local(x, z, yaw, sx * (w / 2 + 0.02f), lz);
+                    Block("Props",
+                          fmt::format("{}_Win{}_{}_{}", name, sx < 0 ? 'L' : 'R', static_cast<int>(lz * 10),
+                                      static_cast<int>(y)),
+                          "wood_dark", wx, storey_ + y, wz, 0.12f, 1.5f, 1.0f, yaw, false);
+                }
+        }
+        // A roof that lets the sun in: solid to stand on, but it casts no shadow into the rooms.
+        noShadow_ = true;
+        Block("Environment", name + "_Roof", "roof_tiles", x, storey_ + h, z, w + 0.2f, 0.3f, d + 0.2f, yaw,
+              true);
+        noShadow_ = false;
+        Block("Props", name + "_Floor", "wood", x, storey_ + 0.005f, z, w - 2 * t, 0.02f, d - 2 * t, yaw,
+              false);
+    }
+
+    void ClimbWall(const std::string& name, float x, float z, float width, float height, float yaw,
+                   float base) {
+        constexpr float kReach = 2.8f;
+        if (height < kReach + 0.5f) Fail("a climb wall is at least 3.3 m high");
+        Json holds = Json::array();
+        int i = 0;
+        for (float y = -0.3f; y > -height + 0.3f; y -= 0.6f, ++i)
+            holds.push_back(Json{{"name", fmt::format("{}_Hold{}", name, i)},
+                                 {"layer", 9},
+                                 {"position", Vec(0, y, -0.06f)},
+                                 {"scale", Vec(0.96f, 0.07f, 0.1f)},
+                                 {"components", Json::array({Json{{"type", "MeshRenderer"},
+                                                                  {"primitive", "Box"},
+                                                                  {"material", Material("wood_dark")}}})}});
+        for (float s : {-0.5f, 0.5f})
+            holds.push_back(Json{{"name", fmt::format("{}_Rail{}", name, s < 0 ? 'L' : 'R')},
+                                 {"layer", 9},
+                                 {"position", Vec(s, -height / 2, -0.08f)},
+                                 {"scale", Vec(0.08f / width, height, 0.1f)},
+                                 {"components", Json::array({Json{{"type", "MeshRenderer"},
+                                                                  {"primitive", "Box"},
+                                                                  {"material", Material("wood_dark")}}})}});
+        // The climber faces local +z into the wall; the origin is the wall's top edge.
+        Add("Climbables", Json{{"name", "climbWall"},
+                               {"layer", 9},
+                               {"position", Vec(x, base + height, z)},
+                               {"rotation", Vec(0, yaw, 0)},
+                               {"scale", Vec(width, 1, 1)},
+                               {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                                {"center", Vec(0, -(height - kReach) / 2, 0)},
+                                                                {"size", Vec(1, height - kReach, 0.1f)}}})},
+                               {"children", holds}});
+        auto [tx, tz] = Local(x, z, yaw, 0, 0.5f);
+        Add("Triggers",
+            Json{{"name", "Climb"},
+                 {"layer", 2},
+                 {"position", Vec(tx, base + (height + 1.5f) / 2, tz)},
+                 {"rotation", Vec(0, yaw, 0)},
+                 {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                  {"isTrigger", true},
+                                                  {"size", Vec(width + 0.5f, height + 1.5f, 5)}}})}});
+    }
+
+    void Cell(const std::string& name, float x, float z, float yaw) {
+        // Local frame: the barred front on z = 0, the cell behind it toward +z.
+        constexpr float w = 3.2f, d = 3.4f, h = 3.4f, t = 0.35f;
+        for (float s : {-1.0f, 1.0f}) {
+            auto [px, pz] = Local(x, z, yaw, s * (w / 2 + t / 2), d / 2);
+            Block("Environment", name + (s < 0 ? "_WallL" : "_WallR"), "stone_dark", px, 0, pz, t, h, d + t,
+                  yaw, true);
+        }
+        auto [bx, bz] = Local(x, z, yaw, 0, d + t / 2);
+        Block("Environment", name + "_WallBack", "stone_dark", bx, 0, bz, w + 2 * t, h, t, yaw, true);
+        auto [lx, lz] = Local(x, z, yaw, 0, 0);
+        Block("Environment", name + "_Lintel", "stone_dark", lx, 2.8f, lz, w, h - 2.8f, t, yaw, true);
+        auto [sx, sz] = Local(x, z, yaw, 0.8f, d - 0.6f);
+        Block("Props", name + "_Straw", "sand", sx, 0, sz, 1.2f, 0.25f, 0.9f, yaw, false);
+        auto [ux, uz] = Local(x, z, yaw, -1.1f, d - 0.5f);
+        Add("Props",
+            Piece(name + "_Bucket", "Cylinder", "wood_dark", ux, 0.2f, uz, 0.4f, 0.2f, 0.4f, 0, false));
+        // The gate hangs on its hinge at the left post and closes across the opening.
+        constexpr float gw = 3.0f, gh = 2.75f;
+        Json bars = Json::array();
+        for (int i = 0; i <= 10; ++i)
+            bars.push_back(Piece(fmt::format("Bar{}", i), "Box", "metal",
+                                 0.1f + gw * 0.95f * static_cast<float>(i) / 10.0f, gh / 2, 0, 0.06f, gh,
+                                 0.06f, 0, false));
+        for (float y : {0.15f, gh / 2, gh - 0.1f})
+            bars.push_back(Piece(fmt::format("Rail{}", static_cast<int>(y * 10)), "Box", "metal", gw / 2, y,
+                                 0, gw, 0.08f, 0.08f, 0, false));
+        Json gate{{"name", "LockupGate"},
+                  {"position", Vec(0, 0, 0)},
+                  {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                   {"center", Vec(gw / 2, gh / 2, 0)},
+                                                   {"size", Vec(gw, gh, 0.12f)}},
+                                              Json{{"type", "SphereCollider"},
+                                                   {"isTrigger", true},
+                                                   {"center", Vec(gw / 2, 1.0f, -0.9f)},
+                                                   {"radius", 1.5}},
+                                              Json{{"type", "Door"}, {"isKeyExist", true}}})},
+                  {"children", bars}};
+        auto [hx, hz] = Local(x, z, yaw, -gw / 2, 0);
+        Add("Doors", Json{{"name", name + "_Frame"},
+                          {"position", Vec(hx, 0, hz)},
+                          {"rotation", Vec(0, yaw, 0)},
+                          {"children", Json::array({gate})}});
+        auto [ex, ez] = Local(x, z, yaw, 0, d / 2);
+        Add("WayPoints", Json{{"name", name + "_Inside"}, {"position", Vec(ex, 0, ez)}});
+    }
+
+    /// A prisoner inside `cell` (a cell line's name), who runs to (ex, ez) once its gate opens.
+    void Prisoner(const std::string& name, const std::string& cell, float ex, float ez) {
+        const auto& points = Group("WayPoints")["children"];
+        float ix = 0, iz = 0;
+        bool found = false;
+        for (const auto& p : points)
+            if (p["name"] == cell + "_Inside") {
+                ix = p["position"][0].get<float>();
+                iz = p["position"][2].get<float>();
+                found = true;
+            }
+        if (!found) Fail("no cell named " + cell + " before this line");
+        const std::string exit = name + "_Exit";
+        Add("WayPoints", Json{{"name", exit}, {"position", Vec(ex, 0, ez)}});
+        const std::string root(RootName());
+        Add("Civillions",
+            Json{{"prefab", "prefabs/Prisoner"},
+                 {"name", name},
+                 {"position", Vec(ix, 0, iz)},
+                 {"rotation", Vec(0, 180, 0)},
+                 {"override",
+                  Json{{"CivillionAI", Json{{"mDoor", root + "/Doors/" + cell + "_Frame/LockupGate"},
+                                            {"mExitPoint", root + "/WayPoints/" + exit}}}}}});
+    }
+
+    void CutSceneCamera(const std::string& group, float x, float y, float z, float pitch, float yaw) {
+        Json cam{{"name", "CutSceneCamera"},
+                 {"tag", "CutSceneCamera"},
+                 {"active", false},
+                 {"position", Vec(x, y, z)},
+                 {"rotation", Vec(pitch, yaw, 0)},
+                 {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1}}})}};
+        Group(group)["children"].push_back(cam);
+    }
+
+    void Chest(const std::string& name, float x, float z, float yaw) {
+        Block("Environment", name, "wood_dark", x, storey_, z, 1.2f, 0.7f, 0.75f, yaw, true);
+        Block("Props", name + "_Lid", "wood", x, storey_ + 0.7f, z, 1.22f, 0.18f, 0.77f, yaw, false);
+        for (float s : {-0.4f, 0.4f}) {
+            auto [bx, bz] = Local(x, z, yaw, s, 0);
+            Block("Props", fmt::format("{}_Band{}", name, s < 0 ? 'L' : 'R'), "gold", bx, storey_ - 0.01f, bz,
+                  0.08f, 0.9f, 0.8f, yaw, false);
+        }
+    }
+
+    void Table(const std::string& name, float x, float z, float yaw) {
+        Block("Environment", name, "wood", x, storey_ + 0.72f, z, 2.0f, 0.08f, 1.0f, yaw, true);
+        for (float sx : {-0.9f, 0.9f})
+            for (float sz : {-0.4f, 0.4f}) {
+                auto [lx, lz] = Local(x, z, yaw, sx, sz);
+                Block("Environment", fmt::format("{}_Leg{}{}", name, sx < 0 ? 'L' : 'R', sz < 0 ? 'F' : 'B'),
+                      "wood_dark", lx, storey_, lz, 0.1f, 0.72f, 0.1f, yaw, true);
+            }
+        auto [cx, cz] = Local(x, z, yaw, 0.3f, 0);
+        Add("Props", Piece(name + "_Candle", "Cylinder", "cloth", cx, storey_ + 0.9f, cz, 0.06f, 0.1f, 0.06f,
+                           0, false, 0.6f));
     }
 
     void WaveRoot() {
@@ -508,6 +866,10 @@ class Builder {
     std::map<std::string, std::size_t> group_;
     int line_ = 0;
     std::vector<std::string> tokens_;
+    /// Height the cast, rings, pickups and loose props of the next lines stand on ("storey").
+    float storey_ = 0;
+    /// Set while writing pieces that must cast no shadow (roofs, upper floors).
+    bool noShadow_ = false;
 };
 
 }  // namespace

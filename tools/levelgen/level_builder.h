@@ -15,8 +15,26 @@
 //   crate   NAME x z [size] [yaw]     barrel NAME x z     tree NAME x z height
 //   banner  NAME x y z yaw            torch NAME x y z     well NAME x z
 //   fence   NAME x0 z0 x1 z1          arena NAME x z radius
+//   slab    NAME MAT x0 z0 x1 z1 top [thick]       solid upper floor with joists under it
+//   wallseg NAME MAT x0 z0 x1 z1 height thick [bottom]   plain wall (no merlons)
+//   hall    NAME MAT x z width depth height [yaw] [doors] hollow building: walls, a door in
+//                                                   front (local -z; doors 2: also at the back),
+//                                                   windows per storey, flat roof
+//   climbwall NAME x z width height [yaw] [base]   "climbWall" on a wall face at (x, z), its
+//                                                   top edge at base + height, and its "Climb"
+//   cell    NAME x z [yaw]                          prison cell, its barred front on (x, z) with
+//                                                   a "LockupGate"; the cell lies toward local +z
+//   prisoner NAME CELL ex ez                       a prisoner in that cell who runs to (ex, ez)
+//                                                   once its gate opens (under "Civillions")
+//   trigger NAME x y z sx sy sz                     box trigger on layer 2 (e.g. "HelpUs")
+//   camera  x y z pitch yaw                         the level's inactive "CutSceneCamera"
+//   chest NAME x z [yaw]   table NAME x z [yaw]     column NAME MAT x z height
+//   rug     NAME MAT x z sx sz [yaw]
+//   storey  y                                        height the next lines' cast, rings,
+//                                                   pickups, crates, chests and tables stand on
 //   guard   KIND NAME x z yaw talking|post|patrol [wx wz]...
-//   ring    NAME x z                  pickup NAME x z      waveroot
+//   ring    NAME x z [ring|key|documents] [inactive] [next=NAME]   goal ring ("Ring"); next=
+//           the ring of the chain it hands over to     pickup NAME x z      waveroot
 //   bake    cellSize                  (navmesh voxel size for this level)
 //
 // Lengths in metres, angles in degrees, MAT one of the material library's names.

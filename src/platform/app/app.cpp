@@ -243,6 +243,7 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
     if (scene.empty()) scene = game.startScene;
     if (!engine->LoadSceneNow(scene)) return fail("cannot start scene '" + scene + "'");
     if (!StartReplay(*engine, o, scene)) return 1;
+    if (game.beforeRun) game.beforeRun(*engine, o);
     if (!o.audioOut.empty()) AudioSystem::Of(*engine).device().SetCapture(true);
     RunSummary s = windowed ? RunWindowed(*engine, o) : RunHeadless(*engine, o);
     if (auto* replay = engine->services().Get<ReplaySession>(); replay && replay->diverged()) s.exitCode = 3;
@@ -267,6 +268,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
     std::printf("nightblade: frames=%lld objects=%zu hash=%016llx\n", static_cast<long long>(s.frames),
                 s.objects, static_cast<unsigned long long>(s.worldHash));
     if (o.profile) std::fputs(engine->profiler().Report().c_str(), stdout);
+    if (game.afterRun)
+        if (const int code = game.afterRun(*engine); code != 0 && s.exitCode == 0) s.exitCode = code;
     return s.exitCode;
 }
 

@@ -36,6 +36,10 @@ struct GameHooks {
     /// Scene for options only the game understands (--level, --dungeon); "" when they ask
     /// for nothing. Runs after setUp, before the first scene loads.
     std::function<std::string(const AppOptions&, AppContext&)> chooseStartScene;
+    /// After the first scene loaded, before the first frame (e.g. a bot takes the controls).
+    std::function<void(Engine&, const AppOptions&)> beforeRun;
+    /// After the run: the game's exit code for it (0: fine); it may print the run's last line.
+    std::function<int(Engine&)> afterRun;
 };
 
 struct RunSummary {

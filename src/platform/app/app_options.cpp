@@ -36,6 +36,9 @@ std::string UsageText() {
            "  --profile            at exit, print mean and 99th-percentile ms of each frame step\n"
            "  --level N            start straight in story level N\n"
            "  --dungeon K          start straight in dungeon challenge K\n"
+           "  --bot                with --level or --dungeon: a bot plays it to the end; exit 0\n"
+           "                       only when it was completed (headless default: 6 minutes)\n"
+           "  --bot-rush           the bot runs straight to the ring, ignoring the objective\n"
            "  --gles               render through OpenGL ES 3.0, as on phones\n"
            "  --size WxH           window (or headless picture) size in pixels\n";
 }
@@ -88,6 +91,9 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             int& n = a == "--level" ? o.level : o.dungeon;
             if (!value(v) || !ParseNumber(v, n) || n < 0)
                 return fail(std::string(a) + " needs a whole number >= 0");
+        } else if (a == "--bot" || a == "--bot-rush") {
+            o.bot = true;
+            o.botRush = a == "--bot-rush";
         } else if (a == "--gles") {
             o.gles = true;
         } else if (a == "--size") {
@@ -105,11 +111,13 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
     }
     // Only the headless loopback device can capture what was mixed.
     if (!o.audioOut.empty() && !o.headless) return fail("--audio-out needs --headless");
+    if (o.bot && o.level < 0 && o.dungeon < 0) return fail("--bot needs --level N or --dungeon K");
     return {o, {}};
 }
 
 int HeadlessFrameCount(const AppOptions& o) {
     if (o.frames > 0) return std::max(o.frames, o.screenshotFrame);
+    if (o.bot) return std::max(6 * 60 * 60, o.screenshotFrame);
     return o.screenshotFrame > 0 ? o.screenshotFrame : 600;
 }
 

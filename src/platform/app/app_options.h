@@ -39,6 +39,10 @@ struct AppOptions {
     int level = -1;
     /// --dungeon K: dungeon challenge K (-1 = not asked).
     int dungeon = -1;
+    /// --bot: a bot plays the level or challenge to its end (exit 0 only when completed);
+    /// --bot-rush: it runs straight to the ring instead.
+    bool bot = false;
+    bool botRush = false;
 };
 
 struct ParsedArgs {
