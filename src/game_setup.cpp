@@ -6,7 +6,7 @@
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
-#include "frontend/placeholder_menu.h"
+#include "frontend/frontend_setup.h"
 #include "level/level_progress.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
@@ -33,6 +33,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
             nb::Log::Error("Nightblade: no prefabs/SoundManager; the game runs without sound");
         }
     }
+    SetUpFrontend(engine, context);
 }
 
 std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& context) {
@@ -62,7 +63,7 @@ std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& cont
 nb::GameHooks GameHooksForNightblade() {
     nb::GameHooks hooks;
     hooks.setUp = SetUpGame;
-    hooks.startScene = "TrainingYard";
+    hooks.startScene = "Splash";
     hooks.chooseStartScene = DirectStartScene;
     return hooks;
 }
