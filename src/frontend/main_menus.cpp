@@ -6,6 +6,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "frontend/rewarded_relay.h"
 #include "level/ad_announcements.h"
 #include "level/level_progress.h"
 #include "level/settings_opener.h"
@@ -74,11 +75,6 @@ void MainMenus::Update() {
     if (controls.back.down && !SettingsOpener::Back(engine())) BackKeyPressed();
 }
 
-void MainMenus::OnDestroy() {
-    // A rewarded video still running when the menu goes keeps a receiver the ads manager must
-    // not call; there is no call yet to withdraw it (see the ads manager's header).
-}
-
 nb::GameObject* MainMenus::LevelChild(int level, int child) const {
     nb::GameObject* parent = levels.Get();
     if (!parent || level < 0 || level >= parent->transform().childCount()) return nullptr;
@@ -144,7 +140,11 @@ void MainMenus::PlayLevel(int selectLevel) {
 
 void MainMenus::WatchVideoToUnlockNextLevel() {
     ClickSound();
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowNetBRewardedAd(this);
+    if (AdsManager* ads = AdsManager::Instance()) {
+        RewardedUnlockRelay& relay = RewardedUnlockRelay::Of(engine());
+        relay.menu = this;
+        ads->ShowNetBRewardedAd(&relay);
+    }
 }
 
 void MainMenus::UnlockLevelAfterWatchingVideo() {

@@ -20,7 +20,6 @@ class MainMenus : public nb::Component, public RewardedVideoReceiver {
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     void PlayGame();
     /// Starts level `selectLevel` if it is unlocked; a negative value starts the current level.
@@ -33,6 +32,7 @@ class MainMenus : public nb::Component, public RewardedVideoReceiver {
     void BackKeyPressed();
     /// Opens the player's settings panel over the menu.
     void OpenSettings();
+    /// The reward of a finished rewarded video (through RewardedUnlockRelay): the next level.
     void UnlockLevelAfterWatchingVideo() override;
 
     static void Describe(nb::TypeBuilder<MainMenus>& t);

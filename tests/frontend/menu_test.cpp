@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio/sound_manager.h"
+#include "frontend/rewarded_relay.h"
 #include "frontend_fixture.h"
 #include "platform/core/log.h"
 
@@ -80,6 +81,21 @@ TEST_F(FrontendTest, a_finished_rewarded_video_unlocks_the_next_level_once_and_s
         Open("MainMenu");
         EXPECT_EQ(GC::unlockedLevel, c.after) << "saved at once";
     }
+}
+
+TEST_F(FrontendTest, a_reward_for_a_menu_that_has_gone_is_logged_and_unlocks_nothing) {
+    PrepareStore(2);
+    Launch();
+    Open("MainMenu");
+    // The receiver the menu hands to the ads manager outlives the menu's scene.
+    RewardedUnlockRelay& relay = RewardedUnlockRelay::Of(*engine);
+    relay.menu = Menu();
+    Open("GamePlay");
+    LogCapture log;
+    relay.UnlockLevelAfterWatchingVideo();
+    EXPECT_EQ(log.Count("after its menu closed"), 1);
+    EXPECT_EQ(GC::unlockedLevel, 2);
+    EXPECT_EQ(AppContext::Of(*engine)->prefs().GetInt(level_progress::kUnlockedLevel), 2);
 }
 
 TEST_F(FrontendTest, back_quits_from_the_main_panel_and_returns_from_the_level_panel) {
