@@ -133,7 +133,6 @@ void MainMenus::PlayLevel(int selectLevel) {
         return;
     }
     if (selectLevel >= 0) GameConstants::currentLevel = selectLevel;
-    GameConstants::isDungeonModeActivated = false;
     GameConstants::currentScene = GameConstants::GAMEPLAY_SCREEN;
     engine().LoadScene(GameConstants::LOADING_SCREEN);
 }

@@ -74,6 +74,7 @@ TEST_F(SettingsTest, a_changed_binding_drives_the_control_struct_and_survives_a_
     Press(KeyCode::Escape);
     EXPECT_FALSE(Shown(kPanel)) << "back closes the panel";
     EXPECT_TRUE(Shown("Canvas/MainPanel"));
+    EXPECT_FALSE(engine->QuitRequested()) << "the back that closed the panel does not also quit";
 
     Launch();
     Open("MainMenu");
