@@ -127,11 +127,13 @@ TEST_F(FrontendTest, loading_blinks_its_indicator_and_opens_the_scene_asked_for)
         Launch();
         GC::isGamePlayVisited = true;
         GC::currentScene = target;
-        Open("Loading");
-        GameObject* indicator = Find("Canvas/LoadingIndicator");
-        ASSERT_NE(indicator, nullptr);
+        ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+        // A weak handle: the indicator goes with its scene once the load completes.
+        Ref<GameObject> indicator(Find("Canvas/LoadingIndicator"));
+        ASSERT_TRUE(indicator);
         const bool first = indicator->activeSelf();
         Frame();
+        ASSERT_TRUE(indicator) << "the target scene replaces Loading on a later frame";
         EXPECT_NE(indicator->activeSelf(), first) << "the indicator flips while the load runs";
         EXPECT_EQ(Announced(), 1);
         EXPECT_TRUE(ArriveIn(target));
