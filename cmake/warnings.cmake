@@ -8,6 +8,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # PCH files without a build timestamp, so ccache can reuse what compiled against them.
   target_compile_options(nb_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
 endif()
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # CI compiles each folder in batches of eight files (a third of the compile time on small
+  # machines). GCC then takes the batched .cpp files for headers and warns about their
+  # file-local types inside classes, which is only true of real headers.
+  target_compile_options(nb_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(NB_WERROR)
   # A precompiled header a target cannot use makes a slower build, not a broken one.
   target_compile_options(nb_options INTERFACE -Werror -Wno-error=invalid-pch)

@@ -7,6 +7,7 @@
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
 #include "frontend/frontend_setup.h"
+#include "level/ad_announcements.h"
 #include "level/level_progress.h"
 #include "level/level_types.h"
 #include "level/spinner.h"
@@ -24,6 +25,11 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     RegisterEnemyTypes(engine.types());
     RegisterLevelTypes(engine.types());
     RegisterFrontendTypes(engine.types());
+    // Announced interstitial moments (loading, pause, failure, completion) reach the one ads
+    // manager once the front end has made it.
+    engine.services().Emplace<AdAnnouncements>().showInterstitialAdsInCounter = [] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->showInterstitialAdsInCounter();
+    };
     // The one sound manager exists from start-up on, whatever scene comes first; the copies
     // that scenes carry for running alone destroy themselves.
     if (!SoundManager::soundInitializer) {

@@ -7,7 +7,6 @@
 #include "frontend/main_menus.h"
 #include "frontend/priest_menu_controller.h"
 #include "frontend/settings_panel.h"
-#include "level/ad_announcements.h"
 #include "level/settings_opener.h"
 #include "platform/app/app.h"
 #include "platform/assets/instantiate.h"
@@ -58,12 +57,6 @@ void SetUpFrontend(nb::Engine& engine, nb::AppContext& context) {
             nb::Log::Error("Nightblade: no prefabs/AdsManager; the game runs without ads");
         }
     }
-    AdAnnouncements* announcements = engine.services().Get<AdAnnouncements>();
-    if (!announcements) announcements = &engine.services().Emplace<AdAnnouncements>();
-    // Looked up at each moment: the manager is a scene object and may be replaced.
-    announcements->showInterstitialAdsInCounter = [] {
-        if (AdsManager* ads = AdsManager::Instance()) ads->showInterstitialAdsInCounter();
-    };
     SetUpSettingsPanel(engine);
     if (SoundManager* sound = SoundManager::soundInitializer) {
         const nb::Settings& s = context.settings();

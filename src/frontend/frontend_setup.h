@@ -1,7 +1,6 @@
 #pragma once
 // The front end's part of start-up: its component types, the one ads manager (created before
-// "Loading" first opens, with the level flow's ad announcements hooked to it) and the
-// player's saved volumes.
+// "Loading" first opens), the settings panel and the player's saved volumes.
 #include "platform/core/core.h"
 
 namespace nb {
@@ -11,6 +10,6 @@ class AppContext;
 /// Registers the front end's component classes for scene files.
 void RegisterFrontendTypes(nb::TypeRegistry& registry);
 
-/// Creates the persistent ads manager from prefabs/AdsManager (once per run), hooks the level
-/// flow's interstitial announcements to it, and applies the player's volume settings.
+/// Creates the persistent ads manager from prefabs/AdsManager (once per run) and the settings
+/// panel, and applies the player's volume settings.
 void SetUpFrontend(nb::Engine& engine, nb::AppContext& context);

@@ -11,16 +11,10 @@
 #include "platform/physics/rigidbody.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_hud.h"
+#include "player/hero_sounds.h"
 #include "player/weapon_kinds.h"
 
 namespace {
-
-// Sound ids of the base mode.
-constexpr int kSoundPunch = 4;
-constexpr int kSoundKick = 5;
-constexpr int kSoundStarThrow = 7;
-constexpr int kSoundJump = 10;
-constexpr int kSoundWeaponSelected = 14;
 
 constexpr int kBalanceLayer = 9;
 
@@ -102,7 +96,7 @@ void HeroCtrl::DrawNextWeapon() {
         baseState = BaseState::Combat;
     }
     if (HeroHud* hud = getHUD()) hud->weaponSelected();
-    PlaySound(kSoundWeaponSelected);
+    PlaySound(hero_sounds::kWeaponSelected);
 }
 
 void HeroCtrl::_Base() {
@@ -129,7 +123,7 @@ void HeroCtrl::_Base() {
             --maxSurrikenContains;
             isSurrikenThrow = true;
             SetBool("Throw", true);
-            PlaySound(kSoundStarThrow);
+            PlaySound(hero_sounds::kStarThrow);
             StartRoutine(showSurrikenThrow());
         } else {
             doThrow = false;
@@ -141,7 +135,7 @@ void HeroCtrl::_Base() {
         rb->SetUseGravity(false);
         SetBool("Jump", true);
         StartRoutine(NavControllerInJump());
-        PlaySound(kSoundJump);
+        PlaySound(hero_sounds::kJump);
         SetVelocity(nb::Vec::up * 5.0f);
         if (animCtrl.fly) {
             a->SetRuntimeAnimatorController(animCtrl.fly);
@@ -176,7 +170,7 @@ void HeroCtrl::_Base() {
         if (doJumpDown && canJump && !st.IsTag("Jump") && !st.IsTag("Land")) {
             StartRoutine(NavControllerInJump());
             SetBool("Jump", true);
-            PlaySound(kSoundJump);
+            PlaySound(hero_sounds::kJump);
             // A vault takes its height from its own root motion.
             if (!st.IsTag("LedgeJump")) SetVelocity(hero->up() * jumpHeight);
         }
@@ -188,11 +182,11 @@ void HeroCtrl::_Base() {
             if (doAtk1Down && !st.IsName("PunchCombo.Punch1")) {
                 SetBool("Attack1", true);
                 SetGait(nullptr);
-                PlaySound(kSoundPunch);
+                PlaySound(hero_sounds::kPunch);
             } else if (doAtk2Down && !st.IsName("KickCombo.Kick1")) {
                 SetBool("Attack2", true);
                 SetGait(nullptr);
-                PlaySound(kSoundKick);
+                PlaySound(hero_sounds::kKick);
             }
         }
         GaitToggles(false);
@@ -207,7 +201,7 @@ void HeroCtrl::_Base() {
             StartRoutine(NavControllerInJump());
             SetBool("Jump", true);
             jumpOffNext = false;
-            PlaySound(kSoundJump);
+            PlaySound(hero_sounds::kJump);
         }
     }
 
@@ -292,7 +286,7 @@ void HeroCtrl::WallRun() {
     if ((left || rightHit || front) && doJumpDown) {
         StartRoutine(NavControllerInJump());
         SetBool("Jump", true);
-        PlaySound(kSoundJump);
+        PlaySound(hero_sounds::kJump);
     }
     SetBool("WallRunL", left);
     SetBool("WallRunR", rightHit);

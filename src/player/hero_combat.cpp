@@ -6,15 +6,12 @@
 #include "platform/render/trail_renderer.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_hud.h"
+#include "player/hero_sounds.h"
 #include "player/player_weapon.h"
 #include "player/weapon_kinds.h"
 
 namespace {
 
-constexpr int kSoundSwordSwing1 = 2;
-constexpr int kSoundSwordSwing2 = 3;
-constexpr int kSoundBowRelease = 8;
-constexpr int kSoundJump = 10;
 /// Seconds between putting a weapon away and drawing the next one.
 constexpr float kReselectDelay = 0.65f;
 /// A combo strike passes on to the next only while its button is held past this play position.
@@ -49,7 +46,7 @@ void HeroCtrl::_Combat() {
         if (doJumpDown && !st.IsTag("Jump") && !st.IsTag("Land")) {
             StartRoutine(NavControllerInJump());
             SetBool("Jump", true);
-            PlaySound(kSoundJump);
+            PlaySound(hero_sounds::kJump);
             SetVelocity(hero->up() * jumpHeight);
         }
         // On the ground all horizontal motion comes from root motion.
@@ -60,14 +57,14 @@ void HeroCtrl::_Combat() {
             SetBool("Attack1", true);
             SetGait(nullptr);
             if (weaponState == WeaponState::Sword) {
-                PlaySound(kSoundSwordSwing1);
+                PlaySound(hero_sounds::kSwordSwing1);
             } else if (weaponState == WeaponState::Bow) {
                 if (maxArrowContains < 1) {
                     doAtk1Down = false;
                     SetBool("Attack1", false);
                 } else if (!isArrowReleased) {
                     // While a shot is under way a new press only restarts the animation.
-                    PlaySound(kSoundBowRelease);
+                    PlaySound(hero_sounds::kBowRelease);
                     isArrowReleased = true;
                     StartRoutine(HideArrow());
                 }
@@ -75,7 +72,7 @@ void HeroCtrl::_Combat() {
         } else if (doAtk2Down && !st.IsTag("Attack2")) {
             SetBool("Attack2", true);
             SetGait(nullptr);
-            if (weaponState == WeaponState::Sword) PlaySound(kSoundSwordSwing2);
+            if (weaponState == WeaponState::Sword) PlaySound(hero_sounds::kSwordSwing2);
         }
         GaitToggles(true);
         WallGround();

@@ -9,11 +9,10 @@
 #include "platform/assets/instantiate.h"
 #include "platform/physics/rigidbody.h"
 #include "player/hero_ctrl.h"
+#include "player/hero_sounds.h"
 
 namespace {
 
-constexpr int kSoundHitTaken = 12;
-constexpr int kSoundDeath = 13;
 /// Blood shows this high above the hero's feet; the shield bubble a little lower.
 constexpr float kBloodHeight = 1.25f;
 constexpr float kShieldHeight = 1.12f;
@@ -49,7 +48,7 @@ void HeroCtrl::GotHit(int hittingAmount) {
         a->SetBool("Attack1", false);
         a->SetBool("Attack2", false);
     }
-    Sound(kSoundHitTaken);
+    Sound(hero_sounds::kHitTaken);
     if (bloodParticle) {
         const nb::Vec3 at = transform().localPosition() + nb::Vec3{0, kBloodHeight, 0};
         if (nb::GameObject* blood = nb::Instantiate(*bloodParticle, at, nb::kIdentity))
@@ -77,7 +76,7 @@ nb::Routine HeroCtrl::DeActiveActions() {
 }
 
 void HeroCtrl::Died() {
-    Sound(kSoundDeath);
+    Sound(hero_sounds::kDeath);
     if (rb) rb->SetIsKinematic(true);
     const std::string death = "isDied0" + std::to_string(Random().Range(0, 10000) % 2 + 1);
     if (a) a->SetBool(death, true);

@@ -9,12 +9,12 @@
 #include "platform/physics/sphere_collider.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_hud.h"
+#include "player/hero_sounds.h"
 #include "player/level_triggers.h"
 
 namespace {
 
 constexpr int kVoiceHelpUs = 4;
-constexpr int kSoundItemPicked = 15;
 constexpr int kPickupAmount = 10;
 /// Thinner water volumes are authoring slips (a box left flat); swimming in them would hold
 /// the hero at the floating depth below the ground.
@@ -75,7 +75,7 @@ void HeroCtrl::OnTriggerEnter(nb::Collider& other) {
         } else {
             maxSurrikenContains += kPickupAmount;
         }
-        PlaySound(kSoundItemPicked);
+        PlaySound(hero_sounds::kItemPicked);
     }
 }
 

@@ -15,7 +15,11 @@
 #include "level/level_progress.h"
 #include "platform/app/app.h"
 #include "platform/input/input.h"
+#include "platform/kits/ads/ad_network_a.h"
+#include "platform/kits/ads/ad_network_b.h"
+#include "platform/kits/ads/house_ad_card.h"
 #include "platform/prefs/temp_dir.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 
 namespace nb::test {
@@ -128,6 +132,19 @@ class FrontendTest : public ::testing::Test {
         ASSERT_NE(w, nullptr) << path;
         const auto c = w->GetComponent<RectTransform>()->ScreenCorners();
         TapAt((c[0] + c[2]) * 0.5f);
+    }
+    /// The player closes every ad card on screen with its close button.
+    void CloseAdCards() {
+        if (AdsManager* ads = AdsManager::Instance()) {
+            if (ads->networkA()) {
+                if (HouseAdCard* card = ads->networkA()->shownCard()) card->closeButton()->Click();
+            }
+            if (ads->networkB()) {
+                for (HouseAdCard* card : ads->networkB()->shownCards()) card->closeButton()->Click();
+            }
+        }
+        Frame();
+        Frame();
     }
     int Announced() {
         auto* a = engine->services().Get<AdAnnouncements>();

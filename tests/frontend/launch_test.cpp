@@ -57,6 +57,7 @@ TEST_F(FrontendTest, launch_plays_the_splash_then_the_menu_then_level_3_through_
     // Home from the failed level asks for the level-selection panel.
     ASSERT_TRUE(RequestLevelState(GC::GameState::LevelFailed));
     ASSERT_TRUE(RunUntil([&] { return Shown("HUD/DialogLayer/LevelFailedDialog/HomeButton"); }, 3));
+    CloseAdCards();
     Tap("HUD/DialogLayer/LevelFailedDialog/HomeButton");
     ASSERT_TRUE(ArriveIn("MainMenu"));
     EXPECT_TRUE(Shown("Canvas/LevelSelectionPanel"));

@@ -8,6 +8,9 @@
 #include "frontend/rewarded_relay.h"
 #include "frontend_fixture.h"
 #include "platform/core/log.h"
+#include "platform/kits/ads/ad_network_b.h"
+#include "platform/kits/ads/house_ad_card.h"
+#include "platform/ui/button.h"
 
 namespace nb::test {
 namespace {
@@ -81,6 +84,63 @@ TEST_F(FrontendTest, a_finished_rewarded_video_unlocks_the_next_level_once_and_s
         Open("MainMenu");
         EXPECT_EQ(GC::unlockedLevel, c.after) << "saved at once";
     }
+}
+
+/// The menu reached the way a player reaches it: the splash plays while the ad networks fill.
+class RewardedOfferTest : public FrontendTest {
+  protected:
+    void ToMenu(int stored) {
+        PrepareStore(stored);
+        Launch();
+        Open("Splash");
+        Run(1.0f);
+        TapAt({640, 360});
+        ASSERT_TRUE(ArriveIn("MainMenu", 0.5f));
+        Tap("Canvas/MainPanel/PlayButton");
+    }
+    HouseAdCard* Card() {
+        AdsManager* ads = AdsManager::Instance();
+        return ads && ads->networkB() ? ads->networkB()->shownCard() : nullptr;
+    }
+};
+
+TEST_F(RewardedOfferTest, the_offer_sits_on_the_next_level_and_only_while_one_is_left_to_offer) {
+    struct Case {
+        int stored;
+        int offered;  // -1: none
+    };
+    const Case cases[] = {{0, 1}, {6, 7}, {7, -1}, {8, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ToMenu(c.stored);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(VideoOffered(i), i == c.offered) << "level index " << i;
+    }
+}
+
+TEST_F(RewardedOfferTest, a_watched_video_unlocks_the_next_level_once_and_a_skipped_one_does_not) {
+    ToMenu(6);
+    Tap("Canvas/LevelSelectionPanel/Levels/Level8/WatchVideo");
+    ASSERT_NE(Card(), nullptr) << "the rewarded card covers the menu";
+    Run(0.5f);
+    Card()->closeButton()->Click();
+    Run(0.2f);
+    EXPECT_EQ(GC::unlockedLevel, 6) << "skipped: nothing unlocked";
+    EXPECT_TRUE(Locked(7));
+
+    Run(1.0f);  // the network fills again
+    Tap("Canvas/LevelSelectionPanel/Levels/Level8/WatchVideo");
+    ASSERT_NE(Card(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Card() == nullptr; }, 10)) << "the card plays to its end";
+    Run(0.2f);
+    EXPECT_EQ(GC::unlockedLevel, 7);
+    EXPECT_FALSE(Locked(7));
+    EXPECT_FALSE(VideoOffered(7));
+    EXPECT_FALSE(VideoOffered(8)) << "the last level is won by play";
+    Run(2.0f);
+    EXPECT_EQ(GC::unlockedLevel, 7) << "once";
+    Launch();
+    Open("MainMenu");
+    EXPECT_EQ(GC::unlockedLevel, 7) << "saved at once";
 }
 
 TEST_F(FrontendTest, a_reward_for_a_menu_that_has_gone_is_logged_and_unlocks_nothing) {

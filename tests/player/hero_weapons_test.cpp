@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "player/hero_ctrl.h"
 
+namespace hero_weapons {
 namespace {
 
 using W = HeroCtrl::WeaponState;
@@ -235,3 +236,5 @@ TEST_F(HeroWeapons, bow_shot_shows_the_nocked_arrow_and_spends_it_one_second_aft
 }
 
 }  // namespace
+
+}  // namespace hero_weapons

@@ -281,7 +281,6 @@ class Animator : public AnimationDriver {
     Vec3 bodyPosition_{0, 0, 0};
     std::array<Ref<Transform>, kHumanBoneCount> humanBones_{};
     LookAtChain lookChain_{};
-    bool started_ = false;
     bool wasDisabled_ = false;
 };
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "platform/anim/anim_types.h"
+#include "platform/app/asset_location.h"
 #include "platform/app/replay_session.h"
+#include "platform/app/version.h"
 #include "platform/assets/scene_file.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -32,8 +34,9 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks&
                                      const std::filesystem::path& prefsPath) {
     EngineDesc desc;
     desc.seed = options.seed;
-    desc.assets = options.assets;
+    desc.assets = FindAssets(options.assets);
     auto engine = std::make_unique<Engine>(desc);
+    Log::Info("Assets: " + engine->assets().root().string());
     Settings settings = Settings::FromAssets(engine->assets().root());
     auto prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
     AppContext& ctx = engine->services().Emplace<AppContext>(std::move(settings), std::move(prefs));
@@ -186,6 +189,10 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
     const AppOptions& o = *parsed.options;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::puts(VersionText().c_str());
         return 0;
     }
     auto fail = [](const std::string& why) {

@@ -20,6 +20,8 @@ std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
            "                  [--audio-out FILE.wav] [--profile] [--level N | --dungeon K]\n"
+           "  --help, -h           print this text and exit\n"
+           "  --version            print the version and exit\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
            "  --frames N           stop after N frames (N >= 1; headless default: 600, or\n"
            "                       the --screenshot frame)\n"
@@ -50,6 +52,8 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
                 return fail("--frames needs a whole number >= 1");

@@ -26,6 +26,8 @@ struct AppOptions {
     /// Print the mean and 99th-percentile time of each frame step and phase at exit.
     bool profile = false;
     bool help = false;
+    /// --version: print the version and exit.
+    bool version = false;
 
     // Direct starts into a level, for the game to honour (GameHooks::chooseStartScene).
     /// --level N: story level N (-1 = not asked).

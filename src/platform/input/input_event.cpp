@@ -8,33 +8,33 @@
 namespace nb {
 namespace {
 
-using T = InputEvent::Type;
-constexpr std::array<std::pair<std::string_view, T>, 14> kTypes = {{
-    {"keyDown", T::KeyDown},
-    {"keyUp", T::KeyUp},
-    {"mouseMove", T::MouseMove},
-    {"mouseDown", T::MouseDown},
-    {"mouseUp", T::MouseUp},
-    {"mouseWheel", T::MouseWheel},
-    {"touchDown", T::TouchDown},
-    {"touchMove", T::TouchMove},
-    {"touchUp", T::TouchUp},
-    {"touchCancel", T::TouchCancel},
-    {"padDown", T::PadButtonDown},
-    {"padUp", T::PadButtonUp},
-    {"padAxis", T::PadAxis},
-    {"focus", T::Focus},
+using Type = InputEvent::Type;
+constexpr std::array<std::pair<std::string_view, Type>, 14> kTypes = {{
+    {"keyDown", Type::KeyDown},
+    {"keyUp", Type::KeyUp},
+    {"mouseMove", Type::MouseMove},
+    {"mouseDown", Type::MouseDown},
+    {"mouseUp", Type::MouseUp},
+    {"mouseWheel", Type::MouseWheel},
+    {"touchDown", Type::TouchDown},
+    {"touchMove", Type::TouchMove},
+    {"touchUp", Type::TouchUp},
+    {"touchCancel", Type::TouchCancel},
+    {"padDown", Type::PadButtonDown},
+    {"padUp", Type::PadButtonUp},
+    {"padAxis", Type::PadAxis},
+    {"focus", Type::Focus},
 }};
 
-bool IsKey(T t) {
-    return t == T::KeyDown || t == T::KeyUp;
+bool IsKey(Type t) {
+    return t == Type::KeyDown || t == Type::KeyUp;
 }
-bool IsPadButton(T t) {
-    return t == T::PadButtonDown || t == T::PadButtonUp;
+bool IsPadButton(Type t) {
+    return t == Type::PadButtonDown || t == Type::PadButtonUp;
 }
-bool HasPosition(T t) {
-    return t == T::MouseMove || t == T::MouseDown || t == T::MouseUp || t == T::TouchDown ||
-           t == T::TouchMove || t == T::TouchUp || t == T::TouchCancel;
+bool HasPosition(Type t) {
+    return t == Type::MouseMove || t == Type::MouseDown || t == Type::MouseUp || t == Type::TouchDown ||
+           t == Type::TouchMove || t == Type::TouchUp || t == Type::TouchCancel;
 }
 
 float Num(const nlohmann::json& j, const char* key, float fallback = 0) {
@@ -52,10 +52,10 @@ nlohmann::json ToJson(const InputEvent& e) {
         j["key"] = std::string(KeyName(e.key));
     } else if (IsPadButton(e.type)) {
         j["button"] = std::string(GamepadButtonName(static_cast<GamepadButton>(e.id)));
-    } else if (e.type == T::PadAxis) {
+    } else if (e.type == Type::PadAxis) {
         j["axis"] = std::string(GamepadAxisName(static_cast<GamepadAxis>(e.id)));
         j["value"] = e.value;
-    } else if (e.type == T::Focus) {
+    } else if (e.type == Type::Focus) {
         j["value"] = e.value;
     } else {
         j["id"] = e.id;
@@ -64,7 +64,7 @@ nlohmann::json ToJson(const InputEvent& e) {
         j["x"] = e.position.x;
         j["y"] = e.position.y;
     }
-    if (e.type == T::MouseWheel || (e.type == T::MouseMove && e.delta != Vec2(0, 0))) {
+    if (e.type == Type::MouseWheel || (e.type == Type::MouseMove && e.delta != Vec2(0, 0))) {
         j["dx"] = e.delta.x;
         j["dy"] = e.delta.y;
     }
@@ -106,7 +106,7 @@ std::optional<InputEvent> InputEventFromJson(const nlohmann::json& j, std::strin
             return std::nullopt;
         }
         e.id = static_cast<int>(*b);
-    } else if (e.type == T::PadAxis) {
+    } else if (e.type == Type::PadAxis) {
         const auto a = j.contains("axis") && j["axis"].is_string()
                            ? GamepadAxisFromName(j["axis"].get<std::string>())
                            : std::nullopt;
@@ -119,7 +119,7 @@ std::optional<InputEvent> InputEventFromJson(const nlohmann::json& j, std::strin
         auto it = j.find("id");
         if (it != j.end() && it->is_number_integer()) e.id = it->get<int>();
     }
-    e.value = Num(j, "value", e.type == T::Focus ? 1.0f : 0.0f);
+    e.value = Num(j, "value", e.type == Type::Focus ? 1.0f : 0.0f);
     e.position = {Num(j, "x"), Num(j, "y")};
     e.delta = {Num(j, "dx"), Num(j, "dy")};
     return e;

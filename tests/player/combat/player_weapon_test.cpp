@@ -11,7 +11,7 @@
 namespace combat {
 namespace {
 
-using W = PlayerWeapon::Weapon;
+using PW = PlayerWeapon::Weapon;
 
 /// A passer-by of the yard (civilians come with their own module): any hit kills.
 class Passerby : public nb::Component, public CivilianHitTarget {
@@ -22,7 +22,7 @@ class Passerby : public nb::Component, public CivilianHitTarget {
 
 class PlayerWeaponHits : public Yard {
   protected:
-    PlayerWeapon& Weapon(W kind) {
+    PlayerWeapon& Weapon(PW kind) {
         nb::GameObject* go = engine->activeScene().CreateObject("Blade");
         go->SetTag("Weapon");
         auto* w = go->AddComponent<PlayerWeapon>();
@@ -49,16 +49,16 @@ class PlayerWeaponHits : public Yard {
 
 TEST_F(PlayerWeaponHits, each_kind_deals_the_power_of_its_table_row_to_a_guard) {
     struct Case {
-        W kind;
+        PW kind;
         int power;
         bool isDefend, isArrow;
         int arrows, stars;  // counters afterwards
     };
     const Case cases[] = {
-        {W::Left_Hand, 20, true, false, 0, 0}, {W::Right_Hand, 20, true, false, 0, 0},
-        {W::Left_Leg, 30, true, false, 0, 0},  {W::Right_Leg, 30, true, false, 0, 0},
-        {W::Arrow, 1000, false, true, 1, 0},   {W::Surriken, 50, false, false, 0, 1},
-        {W::Sword, 50, true, false, 0, 0},     {W::Sheild, 10, true, false, 0, 0},
+        {PW::Left_Hand, 20, true, false, 0, 0}, {PW::Right_Hand, 20, true, false, 0, 0},
+        {PW::Left_Leg, 30, true, false, 0, 0},  {PW::Right_Leg, 30, true, false, 0, 0},
+        {PW::Arrow, 1000, false, true, 1, 0},   {PW::Surriken, 50, false, false, 0, 1},
+        {PW::Sword, 50, true, false, 0, 0},     {PW::Sheild, 10, true, false, 0, 0},
     };
     TargetDummy& dummy = Dummy("CombatRange/ArcheryDummy");
     for (const Case& c : cases) {
@@ -80,11 +80,11 @@ TEST_F(PlayerWeaponHits, each_kind_deals_the_power_of_its_table_row_to_a_guard) 
 TEST_F(PlayerWeaponHits, a_boost_adds_its_percentage_truncated_on_guards_only) {
     struct Case {
         int boost;
-        W kind;
+        PW kind;
         int power;
     };
     const Case cases[] = {
-        {50, W::Left_Hand, 30}, {33, W::Left_Hand, 26}, {10, W::Arrow, 1100}, {0, W::Sword, 50}};
+        {50, PW::Left_Hand, 30}, {33, PW::Left_Hand, 26}, {10, PW::Arrow, 1100}, {0, PW::Sword, 50}};
     TargetDummy& dummy = Dummy("CombatRange/ArcheryDummy");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boost);
@@ -97,32 +97,32 @@ TEST_F(PlayerWeaponHits, a_boost_adds_its_percentage_truncated_on_guards_only) {
 TEST_F(PlayerWeaponHits, a_shield_refuses_arrows_and_stars_with_a_warning_and_takes_blades) {
     TargetDummy& shielded = Dummy("CombatRange/ShieldDummy");
     ASSERT_TRUE(shielded.shielded);
-    Weapon(W::Surriken).WeaponAttack(&shielded.gameObject());
+    Weapon(PW::Surriken).WeaponAttack(&shielded.gameObject());
     EXPECT_EQ(shielded.hits, 0);
     EXPECT_EQ(GameConstants::EnemyDiedBySurrikenCounter, 0);
     EXPECT_TRUE(hud->isWarnningDisplayed);
     EXPECT_EQ(Warning(), "Warning! They have shield, You can't kill him with surriken.");
     // Only the level's first warning is shown.
-    Weapon(W::Arrow).WeaponAttack(&shielded.gameObject());
+    Weapon(PW::Arrow).WeaponAttack(&shielded.gameObject());
     EXPECT_EQ(shielded.hits, 0);
     EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 0);
     EXPECT_EQ(Warning(), "");
 
-    Weapon(W::Sword).WeaponAttack(&shielded.gameObject());
+    Weapon(PW::Sword).WeaponAttack(&shielded.gameObject());
     EXPECT_EQ(shielded.hits, 1);
     EXPECT_EQ(shielded.lastPower, 50);
 
     Restart();
-    Weapon(W::Arrow).WeaponAttack(&Dummy("CombatRange/ShieldDummy").gameObject());
+    Weapon(PW::Arrow).WeaponAttack(&Dummy("CombatRange/ShieldDummy").gameObject());
     EXPECT_EQ(Warning(), "Warning! They have shield, You can't kill him with arrows.");
 }
 
 TEST_F(PlayerWeaponHits, a_guard_weapon_striking_the_hero_deals_half_its_power) {
     struct Case {
-        W kind;
+        PW kind;
         int damage;
     };
-    const Case cases[] = {{W::Left_Hand, 10}, {W::Right_Leg, 15}, {W::Sword, 25}, {W::Sheild, 5}};
+    const Case cases[] = {{PW::Left_Hand, 10}, {PW::Right_Leg, 15}, {PW::Sword, 25}, {PW::Sheild, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(PlayerWeapon::KindOf(c.kind).name);
         Restart();
@@ -134,7 +134,7 @@ TEST_F(PlayerWeaponHits, a_guard_weapon_striking_the_hero_deals_half_its_power) 
 
 // A bow or star objective must be won on guards: passers-by die but do not count.
 TEST_F(PlayerWeaponHits, arrows_and_stars_kill_civilians_without_counting_them) {
-    for (W kind : {W::Arrow, W::Surriken, W::Left_Leg}) {
+    for (PW kind : {PW::Arrow, PW::Surriken, PW::Left_Leg}) {
         SCOPED_TRACE(PlayerWeapon::KindOf(kind).name);
         nb::GameObject& passer = Passer();
         Weapon(kind).WeaponAttack(&passer);
@@ -159,14 +159,14 @@ TEST_F(PlayerWeaponHits, targets_that_cannot_take_a_hit_get_one_log_line_and_not
         SCOPED_TRACE(c.name);
         nb::GameObject* target = engine->activeScene().CreateObject("Target");
         target->SetTag(c.tag);
-        PlayerWeapon& arrow = Weapon(W::Arrow);
+        PlayerWeapon& arrow = Weapon(PW::Arrow);
         nb::LogCapture log;
         arrow.WeaponAttack(target);
         arrow.WeaponAttack(target);
         EXPECT_EQ(log.Count(c.logged), 1);
         EXPECT_EQ(GameConstants::EnemyDiedByArrowCounter, 0);
     }
-    EXPECT_NO_THROW(Weapon(W::Sword).WeaponAttack(nullptr));
+    EXPECT_NO_THROW(Weapon(PW::Sword).WeaponAttack(nullptr));
 }
 
 }  // namespace
