@@ -131,7 +131,7 @@ def main_panel():
     ]
     children = [
         {"name": "Shade", "components": [rt((x, 0), (420, 720), (0, 0.5)), {"type": "Image", "color": DARK}]},
-        text("Title", "NIGHTBLADE", (x, 265), (400, 90), 58, GOLD, amin=(0, 0.5)),
+        text("Title", "NIGHTBLADE", (x, 255), (400, 80), 58, GOLD, amin=(0, 0.5)),
     ]
     for name, s, method, y, size, font in items:
         children.append(button(name, s, (x, y), size, "Menu", "MainMenus", method,
@@ -154,7 +154,7 @@ def level_panel():
         levels.append(b)
     return dict({"name": "LevelSelectionPanel", "components": [stretch()], "children": [
         {"name": "Shade", "components": [stretch(), {"type": "Image", "color": [0.03, 0.03, 0.06, 0.7]}]},
-        text("Title", "SELECT LEVEL", (0, 270), (700, 80), 56, GOLD),
+        text("Title", "SELECT LEVEL", (0, 245), (700, 70), 52, GOLD),
         {"name": "Levels", "components": [rt((0, 0), (1000, 500))], "children": levels},
         button("BackButton", "BACK", (110, 60), (180, 64), "Menu", "MainMenus", "BackKeyPressed",
                color=BUTTON2, font=28, amin=(0, 0)),
@@ -195,21 +195,22 @@ def settings_panel():
     # the two texts are anchored at the row's sides; their pivots are the middle
     row["children"][0]["components"][0]["pivot"] = [0, 0.5]
     row["children"][1]["components"][0]["pivot"] = [1, 0.5]
-    window = {"name": "Window", "components": [rt((0, 0), (1100, 700)), {"type": "Image", "color": [0.06, 0.06, 0.09, 0.96]}],
+    # the top 70 units stay clear for the banner ad
+    window = {"name": "Window", "components": [rt((0, -34), (1100, 640)), {"type": "Image", "color": [0.06, 0.06, 0.09, 0.96]}],
               "children": [
-                  text("Title", "SETTINGS", (0, 305), (600, 64), 46, GOLD),
-                  slider("MusicVolume", "Music volume", 245, 0, 1),
-                  slider("EffectsVolume", "Effects volume", 200, 0, 1),
-                  slider("LookSensitivity", "Look sensitivity", 155, 0.03, 0.5),
-                  toggle("FullScreen", "Full screen", 110, "ToggleFullScreen"),
-                  toggle("Subtitles", "Subtitles", 65, "ToggleSubtitles"),
-                  toggle("InvertLook", "Invert look", 20, "ToggleInvertLook"),
-                  text("ControlsTitle", "CONTROLS", (0, -25), (400, 40), 28, GOLD),
-                  {"name": "Bindings", "components": [rt((-495, -50), (990, 215), (0.5, 0.5), pivot=(0, 1))],
+                  text("Title", "SETTINGS", (0, 278), (600, 60), 42, GOLD),
+                  slider("MusicVolume", "Music volume", 218, 0, 1),
+                  slider("EffectsVolume", "Effects volume", 176, 0, 1),
+                  slider("LookSensitivity", "Look sensitivity", 134, 0.03, 0.5),
+                  toggle("FullScreen", "Full screen", 92, "ToggleFullScreen"),
+                  toggle("Subtitles", "Subtitles", 50, "ToggleSubtitles"),
+                  toggle("InvertLook", "Invert look", 8, "ToggleInvertLook"),
+                  text("ControlsTitle", "CONTROLS", (0, -32), (400, 40), 28, GOLD),
+                  {"name": "Bindings", "components": [rt((-495, -55), (990, 215), (0.5, 0.5), pivot=(0, 1))],
                    "children": [row]},
-                  text("Hint", "Click a control to change its key or button", (-110, -300), (760, 36), 20,
+                  text("Hint", "Click a control to change its key or button", (-110, -290), (760, 36), 20,
                        [0.8, 0.8, 0.85, 1]),
-                  button("CloseButton", "CLOSE", (430, -300), (170, 56), P, "SettingsPanel", "Close",
+                  button("CloseButton", "CLOSE", (430, -282), (160, 50), P, "SettingsPanel", "Close",
                          color=BUTTON, font=26),
               ]}
     # the rows are laid out from the top-left corner of "Bindings"
