@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
+#include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
 #include "frontend/frontend_setup.h"
@@ -23,6 +24,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     RegisterAdsTypes(engine.types());
     RegisterPlayerTypes(engine.types());
     RegisterEnemyTypes(engine.types());
+    RegisterCivilianTypes(engine.types());
     RegisterLevelTypes(engine.types());
     RegisterFrontendTypes(engine.types());
     // Announced interstitial moments (loading, pause, failure, completion) reach the one ads

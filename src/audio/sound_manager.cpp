@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/voice_over_captions.h"
+
 using nb::Ref;
 using nb::Routine;
 
@@ -223,6 +225,7 @@ Routine SoundManager::PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, boo
                                                   float volum) {
     co_await nb::Wait(pDelay);
     StartClip(*VoiceOverAudioSource, pSound, pLooped, pPitch, volum);
+    VoiceOverCaptions::Announce(engine(), pSound.path, pSound ? pSound->length() : 0.0f);
     co_await nb::Wait(pSound ? pSound->length() : 0.0f);
     isVoiceOverPlaying = false;
 }
@@ -339,6 +342,13 @@ void SoundManager::Describe(nb::TypeBuilder<SoundManager>& t) {
         .Method("PlaySound", &SoundManager::PlaySound)
         .Method("PlayVoiceOverSound", &SoundManager::PlayVoiceOverSound)
         .Method("PlayMultipleVoiceOverSound", &SoundManager::PlayMultipleVoiceOverSound);
+}
+
+void VoiceOverCaptions::Announce(nb::Engine& engine, const std::string& clip, float seconds) {
+    VoiceOverCaptions* captions = engine.services().Get<VoiceOverCaptions>();
+    if (!captions) captions = &engine.services().Emplace<VoiceOverCaptions>();
+    ++captions->announced;
+    if (captions->onVoiceOver) captions->onVoiceOver(clip, seconds);
 }
 
 void RegisterAudioGameTypes(nb::TypeRegistry& registry) {

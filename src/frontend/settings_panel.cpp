@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "frontend/user_settings.h"
+#include "level/subtitles.h"
 #include "platform/app/app.h"
 #include "platform/assets/instantiate.h"
 #include "platform/core/log.h"
@@ -125,7 +126,7 @@ void SettingsPanel::Refresh() {
     if (auto* window = engine().services().Get<nb::Window>()) fullScreen = window->fullscreen();
     if (nb::Text* t = fullScreenValue.Get()) t->text = OnOff(fullScreen);
     if (nb::Text* t = subtitlesValue.Get())
-        t->text = OnOff(!app || app->settings().GetBool("subtitles", true));
+        t->text = OnOff(!app || app->settings().GetBool(Subtitles::kSettingsKey, true));
     if (nb::Text* t = invertLookValue.Get()) t->text = OnOff(b.invertLook);
     if (nb::GameObject* parent = bindingRows.Get()) {
         for (int i = 1; i < parent->transform().childCount(); ++i) {
@@ -173,8 +174,10 @@ void SettingsPanel::ToggleFullScreen() {
 void SettingsPanel::ToggleSubtitles() {
     Click();
     nb::AppContext* app = nb::AppContext::Of(engine());
-    const bool shown = !app || app->settings().GetBool("subtitles", true);
-    Save({"subtitles"}, !shown);
+    const bool on = !(!app || app->settings().GetBool(Subtitles::kSettingsKey, true));
+    Save({Subtitles::kSettingsKey}, on);
+    // A level on pause shows or hides its captions from now on.
+    for (Subtitles* captions : engine().FindComponents<Subtitles>()) captions->showSubtitles = on;
     Refresh();
 }
 

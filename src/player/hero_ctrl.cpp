@@ -154,6 +154,7 @@ void HeroCtrl::Update() {
 void HeroCtrl::PollControls() {
     controls = {};
     if (controlSource_) controlSource_->Fill(controls, Time().unscaledDeltaTime);
+    if (controlsHeld) controls = {};
 }
 
 void HeroCtrl::ReadInput() {

@@ -285,6 +285,8 @@ class HeroCtrl : public nb::Component {
     /// Replaces the source of the hero's controls (the touch controls from set-up on); the
     /// hero owns it. Set before the first frame to drive him from a script or a bot.
     void SetControlSource(std::unique_ptr<HeroControlSource> source);
+    /// While set (a cut scene plays) the hero reads no controls at all, keys included.
+    bool controlsHeld = false;
 
     // ---- Engine hooks ---------------------------------------------------------------------------
     void Start() override;

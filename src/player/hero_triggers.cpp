@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "core/game_constants.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -50,9 +51,12 @@ void HeroCtrl::OnTriggerEnter(nb::Collider& other) {
             baseState = BaseState::Swim;
         }
     } else if (Contains(name, "Ring")) {
-        rb->SetIsKinematic(true);
         if (auto* ring = volume.GetComponent<RingTrigger>()) {
             ring->checkNextState(*this, SoundManager::Instance());
+            // He stops in the ring only when it ends the level or opens a dialog (whose
+            // closing frees him); a hand-over or a ring that judges nothing lets him walk on.
+            if (GameConstants::currentGameState != GameConstants::GameState::GamePlay)
+                rb->SetIsKinematic(true);
         } else {
             nb::Log::Info("ring " + name + " has no ring behaviour");
         }

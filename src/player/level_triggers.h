@@ -11,8 +11,8 @@ class SoundManager;
 class RingTrigger {
   public:
     virtual ~RingTrigger() = default;
-    /// The hero has entered the ring: judge the level's objective. The hero's body has just
-    /// been made kinematic (he stops in the ring).
+    /// The hero has entered the ring: judge the level's objective. Afterwards the hero's body
+    /// is made kinematic if the game state has left GamePlay (he stops in the ring).
     virtual void checkNextState(HeroCtrl& hero, SoundManager& sound) = 0;
 };
 

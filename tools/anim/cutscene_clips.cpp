@@ -66,6 +66,44 @@ void Orbit(nb::TransformCurve& c, float length, float startDeg, float sweepDeg, 
     }
 }
 
+/// One camera shot: a straight glide between two points, looking at one spot.
+struct Shot {
+    float from, to;  // seconds
+    Vec3 start, end, lookAt;
+};
+
+/// Shots cut into one another; keys every half second, eased within each shot.
+void Shots(nb::TransformCurve& c, const std::vector<Shot>& shots) {
+    for (const Shot& s : shots) {
+        const int keys = std::max(2, static_cast<int>(std::ceil((s.to - s.from) / 0.5f)) + 1);
+        for (int i = 0; i < keys; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(keys - 1);
+            const float e = 0.5f - 0.5f * std::cos(kPi * f);
+            // The last key of a shot sits just before the next one starts: a cut, not a pan.
+            const float t =
+                i == keys - 1 && &s != &shots.back() ? s.to - 0.01f : s.from + (s.to - s.from) * f;
+            const Vec3 pos = s.start + (s.end - s.start) * e;
+            c.position.times.push_back(t);
+            c.position.keys.push_back(pos);
+            c.rotation.times.push_back(t);
+            c.rotation.keys.push_back(nb::LookRotation(s.lookAt - pos));
+        }
+    }
+}
+
+// Level 0, the castle gate: the town wall from outside, the four gate keepers, then over the
+// wall to the captain who guards the inner gate, one shot per caption.
+const std::vector<Shot> kIntroL0 = {
+    {0, 8.6f, {-26, 15, -58}, {14, 11, -50}, {0, 5, -10}},
+    {8.6f, 16.9f, {-11, 3.2f, -27}, {9, 2.8f, -25}, {0, 1.4f, -15}},
+    {16.9f, 24.3f, {-6, 12, 6}, {3, 5, 15}, {0, 1.6f, 26}},
+};
+// Level 0's fly-through: from the hero's start over the outer gate into the courtyard, the
+// arena below, on to the inner gate where the targets are.
+const std::vector<Shot> kFlyThroughL0 = {
+    {0, 11.2f, {0, 9, -44}, {0, 11, 14}, {0, 3, 34}},
+};
+
 }  // namespace
 
 void SceneClips(Output& out) {
@@ -116,7 +154,10 @@ void SceneClips(Output& out) {
         c.name = "Intro_L" + std::to_string(level);
         c.length = in.end;
         nb::TransformCurve cam = Track("IntroCamera");
-        Orbit(cam, in.end, 36.0f * static_cast<float>(level), 120, 38, 16);
+        if (level == 0)
+            Shots(cam, kIntroL0);
+        else
+            Orbit(cam, in.end, 36.0f * static_cast<float>(level), 120, 38, 16);
         c.curves.push_back(cam);
         c.activeTracks.push_back({"IntroCamera", {0, in.end}, {true, false}});
         for (const auto& [at, hide] : in.captions) c.events.push_back(Call(at, "showNextCutSceneText", hide));
@@ -128,7 +169,10 @@ void SceneClips(Output& out) {
         c.name = "FlyThrough_L" + std::to_string(f.level);
         c.length = f.end;
         nb::TransformCurve cam = Track("");
-        Orbit(cam, f.end, 200.0f + 30.0f * static_cast<float>(f.level), 160, 24, 9);
+        if (f.level == 0)
+            Shots(cam, kFlyThroughL0);
+        else
+            Orbit(cam, f.end, 200.0f + 30.0f * static_cast<float>(f.level), 160, 24, 9);
         c.curves.push_back(cam);
         for (const auto& [at, id] : f.captions) c.events.push_back(Call(at, "showText", id));
         c.events.push_back(Call(f.end, "BackToPlay"));

@@ -245,6 +245,7 @@ AnimationClip AnimationClip::FromJson(const Json& j) {
             ev.function = ToString(Require(e, "function", where), Field(where, "function"));
             ev.time = ToFloat(Require(e, "time", where), Field(where, "time"));
             ev.optional = GetBool(e, "optional", false, where);
+            if (const Json* v = Find(e, "target")) ev.target = ToString(*v, Field(where, "target"));
             int args = 0;
             if (const Json* v = Find(e, "int")) ev.arg = ToInt(*v, Field(where, "int")), ++args;
             if (const Json* v = Find(e, "float")) ev.arg = ToFloat(*v, Field(where, "float")), ++args;
@@ -333,6 +334,7 @@ Json AnimationClip::ToJson() const {
             if (auto* f = std::get_if<float>(&e.arg)) ej["float"] = Round4(*f);
             if (auto* s = std::get_if<std::string>(&e.arg)) ej["string"] = *s;
             if (e.optional) ej["optional"] = true;
+            if (!e.target.empty()) ej["target"] = e.target;
             list.push_back(std::move(ej));
         }
         j["events"] = std::move(list);

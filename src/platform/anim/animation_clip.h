@@ -6,7 +6,8 @@
 //   { "name": "walk", "length": 1.0, "loop": true,
 //     "curves": [ { "path": "LeftUpperLeg", "rot": [[x,y,z,w], ...], "pos": [[x,y,z], ...] } ],
 //     "root": { "pos": [[x,y,z], ...], "yaw": [deg, ...] },
-//     "events": [ { "time": 0.25, "function": "OnFootstep", "int": 0, "optional": true } ],
+//     "events": [ { "time": 0.25, "function": "OnFootstep", "int": 0, "optional": true,
+//                   "target": "IntroCanvas/CaptionBox" } ],
 //     "active": [ { "path": "IntroCamera", "t": [0, 24.3], "v": [true, false] } ],
 //     "properties": [ { "path": "", "component": "RectLayout", "field": "size", "t": [..], "v": [[..], ..] }
 //     ] }
@@ -15,6 +16,8 @@
 // path, or "" for the animated object itself. Root motion is the character's displacement
 // (metres, in its own frame at the clip's start) and turn (degrees about up) since time 0.
 // An event marked optional is only sent when some component takes it (footsteps, hit windows).
+// An event's "target" is a path like a track's: the object whose components it calls (default
+// the animated object), so a clip can call public operations on any object it animates.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -55,6 +58,8 @@ struct AnimationEvent {
     MethodArg arg;
     /// Sent only when a component of the object takes it; otherwise silently dropped.
     bool optional = false;
+    /// Object the event is sent to, as a track path; empty for the animated object itself.
+    std::string target;
 };
 
 struct ActiveTrack {

@@ -97,13 +97,23 @@ void SendClipEvents(GameObject& go, std::vector<AnimationEvent>& pending) {
     events.swap(pending);
     for (const AnimationEvent& e : events) {
         if (go.IsPendingDestroy()) return;
+        GameObject* to = &go;
+        if (!e.target.empty()) {
+            Transform* t = ResolvePath(go.transform(), e.target);
+            if (!t) {
+                Log::Warning(fmt::format("{}: clip event '{}' names object '{}', which is not there",
+                                         go.Path(), e.function, e.target));
+                continue;
+            }
+            to = &t->gameObject();
+        }
         if (e.optional) {
             bool taken = false;
-            for (const auto& c : go.components())
+            for (const auto& c : to->components())
                 if (!c->IsPendingDestroy() && c->type().FindMethod(e.function)) taken = true;
             if (!taken) continue;
         }
-        go.SendMessage(e.function, e.arg);
+        to->SendMessage(e.function, e.arg);
     }
 }
 

@@ -49,6 +49,8 @@ class Level0Shots : public ::testing::Test {
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
         hud = engine->FindWithTag("HUD")->GetComponent<HUD>();
+        // Shots of play: the cut scenes are over (they have shots of their own).
+        engine->Find("CutSceneController")->SetActive(false);
         Run(0.5f);
     }
     void TearDown() override {
@@ -126,7 +128,7 @@ TEST_F(Level0Shots, the_courtyard_arena_through_the_gate) {
 TEST_F(Level0Shots, pause_dialog) {
     RunForwardTo(-28, 2);
     Press(KeyCode::Escape);
-    Run(0.1f);
+    Run(2.2f);  // the dialog has slid in
     ASSERT_EQ(GameConstants::currentGameState, GameConstants::GameState::LevelPaused);
     const auto shot = Shoot("level0_pause");
     if (!shot) GTEST_SKIP() << "no offscreen GL context";
@@ -144,7 +146,7 @@ TEST_F(Level0Shots, completion_and_failure_dialogs) {
         RunForwardTo(-28, 2);
         ASSERT_TRUE(RequestLevelState(completed ? GameConstants::GameState::LevelCompleted
                                                 : GameConstants::GameState::LevelFailed));
-        Run(2.3f);
+        Run(4.4f);  // the end dialog shows after 2 s and slides in for 2 s
         const auto shot = Shoot(completed ? "level0_completed" : "level0_failed");
         if (!shot) GTEST_SKIP() << "no offscreen GL context";
         const Color panel = Area(*shot, 540, 340, 200, 40);

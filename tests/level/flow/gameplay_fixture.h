@@ -79,6 +79,11 @@ class GamePlayTest : public ::testing::Test {
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
         Bind();
     }
+    /// Takes the cut scenes out before the first frame, for tests of play itself: the hero has
+    /// control from the start, as once the cut scenes are over.
+    void WithoutCutScenes() {
+        if (GameObject* c = engine->Find("CutSceneController")) c->SetActive(false);
+    }
     /// Finds the scene's HUD, hero and loader again (after a scene change).
     void Bind() {
         GameObject* h = engine->FindWithTag("HUD");

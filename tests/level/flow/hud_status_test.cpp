@@ -40,6 +40,7 @@ TEST_F(HudStatus, level_start_sizes_the_health_bar_and_shows_the_boxes_for_the_s
 
 TEST_F(HudStatus, buttons_and_counters_follow_the_weapon_and_the_supplies) {
     Start(2);
+    WithoutCutScenes();
     Run(0.5f);
     // A star thrown with the throw button: one fewer on the counter.
     Tap("ControlsLayer/ThrowButton");
@@ -69,6 +70,7 @@ TEST_F(HudStatus, buttons_and_counters_follow_the_weapon_and_the_supplies) {
 
 TEST_F(HudStatus, health_bar_follows_hits_and_the_health_pack_restores_full_health) {
     Start(0);
+    WithoutCutScenes();
     Frame();
     // What a guard's blow leaves him with (the damage rules set it).
     hero->currentHealth = 65;

@@ -190,6 +190,7 @@ TEST_F(LevelFlow, pause_freezes_the_body_and_resume_gives_back_the_flag_it_had) 
         TearDown();
         SetUp();
         Start(0);
+        WithoutCutScenes();
         Run(1);
         // A climbing hero's body is kinematic while he hangs.
         Body().SetIsKinematic(hanging);

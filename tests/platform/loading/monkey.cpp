@@ -1,4 +1,5 @@
-// The game under random input, for scripts/soak: every scene in turn, with several fingers on
+// The game under random input, for scripts/soak: every scene in turn (the yard, the demo, the
+// front end's scenes and every built story level and dungeon challenge), with several fingers on
 // the screen at once, random keys, mouse and gamepad, pauses and resumes, losing and regaining
 // focus, and scenes left and re-entered. Fails (non-zero exit) on a frame slower than one second
 // or memory that keeps growing; the sanitizer build stops it at the first report.
@@ -11,14 +12,17 @@
 #endif
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/game_constants.h"
 #include "game_setup.h"
 #include "load_entry.h"
 #include "platform/app/app.h"
@@ -45,6 +49,48 @@ long HeapKb() {
 #else
     return static_cast<long>(mallinfo2().uordblks / 1024);
 #endif
+}
+
+/// One place the monkey plays: a scene, and for "GamePlay" the level or challenge it opens on.
+struct Visit {
+    std::string label;
+    std::string scene;
+    int level = -1;
+    int dungeon = -1;
+};
+
+/// Everything there is to play: the stand-alone scenes that exist, every level template and the
+/// three challenges (which live in level 0's template).
+std::vector<Visit> AllVisits(const std::filesystem::path& assets) {
+    std::vector<Visit> visits;
+    for (const char* scene : {"TrainingYard", "Demo", "GameSplash", "MainMenu"})
+        if (std::filesystem::exists(assets / "scenes" / (std::string(scene) + ".json")))
+            visits.push_back({scene, scene});
+    std::vector<int> levels;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "levels", ec)) {
+        const std::string name = entry.path().stem().string();
+        if (name.rfind("Level_", 0) == 0 && entry.path().extension() == ".json")
+            levels.push_back(std::atoi(name.c_str() + 6));
+    }
+    std::sort(levels.begin(), levels.end());
+    for (int n : levels) visits.push_back({"Level_" + std::to_string(n), GameConstants::GAMEPLAY_SCREEN, n});
+    if (!levels.empty() && levels.front() == 0)
+        for (int k = 0; k < 3; ++k)
+            visits.push_back({"Challenge_" + std::to_string(k), GameConstants::GAMEPLAY_SCREEN, 0, k});
+    return visits;
+}
+
+/// Sets up the level flow's choice the way the menu does, then opens the scene.
+bool Enter(Engine& engine, const Visit& v) {
+    if (v.level >= 0) {
+        GameConstants::isGamePlayVisited = true;
+        GameConstants::isDungeonModeActivated = v.dungeon >= 0;
+        GameConstants::currentDungeonLevel = std::max(0, v.dungeon);
+        GameConstants::currentLevel = v.level;
+    }
+    GameConstants::currentScene = v.scene;
+    return engine.LoadSceneNow(v.scene);
 }
 
 class Monkey {
@@ -122,7 +168,7 @@ int main(int argc, char** argv) {
     o.seed = seed;
     o.assets = loading::DefaultAssets().string();
     auto engine = CreateEngine(o, GameHooksForNightblade());
-    const std::vector<std::string> scenes = {"TrainingYard", "Demo"};
+    const std::vector<Visit> visits = AllVisits(o.assets);
     Monkey monkey(*engine, seed);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -130,8 +176,11 @@ int main(int argc, char** argv) {
     long frames = 0, slowest = 0;
     int entries = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        const std::string& scene = scenes[static_cast<std::size_t>(entries) % scenes.size()];
-        if (!engine->LoadSceneNow(scene)) {
+        // Each seed starts somewhere else, so that short runs cover different places.
+        const Visit& visit =
+            visits[static_cast<std::size_t>(seed + static_cast<std::uint64_t>(entries)) % visits.size()];
+        const std::string& scene = visit.label;
+        if (!Enter(*engine, visit)) {
             std::printf("monkey: cannot load %s\n", scene.c_str());
             return 1;
         }

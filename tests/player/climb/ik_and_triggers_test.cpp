@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "core/game_constants.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -12,14 +13,17 @@
 #include "player/level_triggers.h"
 #include "yard_run.h"
 
-/// A ring that only counts how often the hero reached it.
+/// A ring that only counts how often the hero reached it (and, with endsLevel, completes the
+/// level as a last ring does).
 class CountingRing : public nb::Component, public RingTrigger {
     NB_COMPONENT(CountingRing)
     int calls = 0;
+    bool endsLevel = false;
     HeroCtrl* hero = nullptr;
     void checkNextState(HeroCtrl& h, SoundManager&) override {
         ++calls;
         hero = &h;
+        if (endsLevel) GameConstants::currentGameState = GameConstants::GameState::LevelCompleted;
     }
     static void Describe(nb::TypeBuilder<CountingRing>&) {}
 };
@@ -147,17 +151,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](HeroCtrl&, HUD&, nb::GameObject*, bool saw) {
                                      EXPECT_FALSE(saw) << "the name must match";
                                  }},
-                      VolumeCase{"FinalRing", [](nb::GameObject& o) { o.AddComponent<CountingRing>(); },
+                      VolumeCase{"FinalRing",
+                                 [](nb::GameObject& o) { o.AddComponent<CountingRing>()->endsLevel = true; },
                                  [](HeroCtrl& hero, HUD&, nb::GameObject* o, bool) {
+                                     GameConstants::currentGameState = GameConstants::GameState::GamePlay;
                                      ASSERT_NE(o, nullptr);
                                      EXPECT_EQ(o->GetComponent<CountingRing>()->calls, 1);
                                      EXPECT_EQ(o->GetComponent<CountingRing>()->hero, &hero);
                                      EXPECT_TRUE(hero.rb->isKinematic()) << "the hero stops in the ring";
                                  }},
+                      VolumeCase{"HandOverRing", [](nb::GameObject& o) { o.AddComponent<CountingRing>(); },
+                                 [](HeroCtrl& hero, HUD&, nb::GameObject* o, bool) {
+                                     ASSERT_NE(o, nullptr);
+                                     EXPECT_EQ(o->GetComponent<CountingRing>()->calls, 1);
+                                     EXPECT_FALSE(hero.rb->isKinematic())
+                                         << "a ring that keeps the level in play lets him walk on";
+                                 }},
                       VolumeCase{"RingWithoutBehaviour",
                                  {},
                                  [](HeroCtrl& hero, HUD&, nb::GameObject*, bool) {
-                                     EXPECT_TRUE(hero.rb->isKinematic());
+                                     EXPECT_FALSE(hero.rb->isKinematic());
                                      EXPECT_EQ(hero.baseState, B::Base);
                                  }},
                       VolumeCase{"LockupGate", [](nb::GameObject& o) { o.AddComponent<CountingDoor>(); },

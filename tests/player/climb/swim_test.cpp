@@ -4,9 +4,21 @@
 #include <functional>
 #include <string>
 
+#include "core/game_constants.h"
 #include "platform/core/log.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/box_collider.h"
+#include "player/level_triggers.h"
 #include "yard_run.h"
+
+/// A ring that opens the objective dialog, which holds the hero where he stands.
+class ObjectiveRing : public nb::Component, public RingTrigger {
+    NB_COMPONENT(ObjectiveRing)
+    void checkNextState(HeroCtrl&, SoundManager&) override {
+        GameConstants::currentGameState = GameConstants::GameState::LevelObjective;
+    }
+    static void Describe(nb::TypeBuilder<ObjectiveRing>&) {}
+};
 
 namespace climbtest {
 namespace {
@@ -144,11 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    auto* shape = ring->AddComponent<nb::BoxCollider>();
                                    shape->SetIsTrigger(true);
                                    shape->SetSize({2, 2, 0.5f});
+                                   ring->AddComponent<ObjectiveRing>();
                                    run.Place({0, 0, 20});
                                    run.Key(KeyCode::W, true);
                                    run.Run(0.8f);
                                    run.Key(KeyCode::W, false);
                                    run.Run(0.2f);
+                                   // The yard has no level flow to close the dialog: the game
+                                   // goes on with the hero still held.
+                                   GameConstants::currentGameState = GameConstants::GameState::GamePlay;
                                }}),
     [](const ::testing::TestParamInfo<HeldCase>& p) { return std::string(p.param.name); });
 
