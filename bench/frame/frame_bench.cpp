@@ -1,9 +1,10 @@
-// Whole frames of the game, headless, as the cast grows: the training yard with N copies of the
-// hero prefab standing idle, and the yard baked for navigation with N hero copies walking to
+// Whole frames of the game, headless, as the cast grows: the training yard (whole, and small:
+// without its guard, climbing and combat areas) with N copies of the hero prefab standing idle,
+// and the yard baked for navigation with N hero copies walking to
 // destinations near their own places (their input-driven parts switched off). Each row is timed side by side
 // in one run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the cast).
-// BM_FirstFrame is the first frame after the cast was placed (wakes, first layout, first sync). BM_HudLayout
-// lays out a HUD beside ever larger scenes.
+// BM_FirstFrame is the first frame after the cast was placed (wakes, first layout, first sync). BM_HudLayout*
+// lay out a HUD, unchanged or with one widget changed, beside ever larger scenes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,7 +53,9 @@ struct Yard {
     std::vector<nb::Vec3> homes;
     Lcg random;
 
-    Yard() {
+    /// The whole training yard, or (small) the yard without its guard, climbing and combat
+    /// areas: the ground, props, lights, camera and HUD the characters stand among.
+    explicit Yard(bool small = false) {
         nb::Log::SetStderrLevel(nb::LogLevel::Error);
         prefs =
             std::filesystem::temp_directory_path() / ("nb-frame-bench-" + std::to_string(::getpid()) + ".db");
@@ -61,6 +64,10 @@ struct Yard {
         o.seed = 7;
         engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
         if (!engine->LoadSceneNow("TrainingYard")) std::fprintf(stderr, "frame_bench: no TrainingYard\n");
+        if (!small) return;
+        for (const char* area : {"GuardArea", "CombatRange", "ClimbArea"})
+            if (nb::GameObject* go = engine->activeScene().Find(area)) engine->Destroy(go);
+        engine->Frame(kDt);
     }
     ~Yard() {
         engine.reset();
@@ -72,9 +79,16 @@ struct Yard {
         return prefab ? nb::Instantiate(*prefab, at, nb::kIdentity) : nullptr;
     }
 
-    /// The yard's own hero plus n - 1 copies: n characters.
+    /// The yard's own hero plus n - 1 copies: n characters. A level has one camera rig: the
+    /// copies' HeroCamera is off (each would steer the one main camera, and a copy's rig fails
+    /// every frame).
     void IdleHeroes(int n) {
-        for (int i = 1; i < n; ++i) Hero(Slot(i));
+        for (int i = 1; i < n; ++i) {
+            nb::GameObject* go = Hero(Slot(i));
+            if (!go) continue;
+            for (const auto& c : go->components())
+                if (c->type().name == "HeroCamera") c->SetEnabled(false);
+        }
     }
 
     /// n hero copies steered by their navigation agents, on a mesh baked from the yard.
@@ -117,16 +131,31 @@ struct Yard {
     }
 };
 
+/// The timed frames, kept out of line so that an instruction count (valgrind --tool=callgrind
+/// --toggle-collect='*MeasuredFrame*') sees them alone: instructions do not depend on how busy
+/// the machine is.
+[[gnu::noinline]] void MeasuredFrame(Yard& yard) {
+    yard.Frame();
+}
+
 void Report(benchmark::State& state, Yard& yard) {
     state.counters["objects"] = static_cast<double>(yard.engine->LiveObjectCount());
     state.counters["characters"] = static_cast<double>(state.range(0));
 }
 
 void BM_IdleHeroes(benchmark::State& state) {
-    Yard yard;
+    Yard yard(false);
     yard.IdleHeroes(static_cast<int>(state.range(0)));
     for (int i = 0; i < 30; ++i) yard.Frame();
-    for (auto _ : state) yard.Frame();
+    for (auto _ : state) MeasuredFrame(yard);
+    Report(state, yard);
+}
+
+void BM_IdleHeroesSmallYard(benchmark::State& state) {
+    Yard yard(true);
+    yard.IdleHeroes(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (auto _ : state) MeasuredFrame(yard);
     Report(state, yard);
 }
 
@@ -134,7 +163,7 @@ void BM_Walkers(benchmark::State& state) {
     Yard yard;
     yard.Walkers(static_cast<int>(state.range(0)));
     for (int i = 0; i < 30; ++i) yard.Frame();
-    for (auto _ : state) yard.Frame();
+    for (auto _ : state) MeasuredFrame(yard);
     state.counters["crowd"] =
         static_cast<double>(nb::NavMeshSystem::Of(yard.engine->activeScene()).crowdCapacity());
     Report(state, yard);
@@ -154,34 +183,60 @@ void BM_FirstFrame(benchmark::State& state) {
     }
 }
 
-/// A 60-widget HUD laid out beside a scene of `range(0)` other objects: the layout must cost the
-/// same whatever the scene holds (its 2N/N ratio stays near 1).
-void BM_HudLayout(benchmark::State& state) {
+/// A 60-widget HUD beside a scene of `range(0)` other objects. Unchanged, a layout costs a
+/// few comparisons; with one widget resized every frame it is a full pass. Neither may grow with
+/// the scene (2N/N near 1).
+struct Hud {
     nb::Engine engine;
-    nb::Scene& s = engine.activeScene();
-    for (int i = 0; i < state.range(0); ++i) s.CreateObject("Prop")->AddComponent<nb::BoxCollider>();
-    nb::GameObject* canvas = s.CreateObject("HUD");
-    canvas->AddComponent<nb::Canvas>();
-    for (int p = 0; p < 6; ++p) {
-        nb::GameObject* panel = s.CreateObject("Panel", &canvas->transform());
-        panel->AddComponent<nb::RectTransform>()->sizeDelta = {200, 100};
-        for (int w = 0; w < 9; ++w) {
-            nb::GameObject* go = s.CreateObject("Widget", &panel->transform());
-            go->AddComponent<nb::RectTransform>()->sizeDelta = {20, 20};
-            go->AddComponent<nb::Image>();
+    nb::RectTransform* widget = nullptr;
+    explicit Hud(std::int64_t props) {
+        nb::Scene& s = engine.activeScene();
+        for (std::int64_t i = 0; i < props; ++i) s.CreateObject("Prop")->AddComponent<nb::BoxCollider>();
+        nb::GameObject* canvas = s.CreateObject("HUD");
+        canvas->AddComponent<nb::Canvas>();
+        for (int p = 0; p < 6; ++p) {
+            nb::GameObject* panel = s.CreateObject("Panel", &canvas->transform());
+            panel->AddComponent<nb::RectTransform>()->sizeDelta = {200, 100};
+            for (int w = 0; w < 9; ++w) {
+                nb::GameObject* go = s.CreateObject("Widget", &panel->transform());
+                widget = go->AddComponent<nb::RectTransform>();
+                widget->sizeDelta = {20, 20};
+                go->AddComponent<nb::Image>();
+            }
         }
     }
-    nb::UiSystem& ui = nb::UiSystem::Of(engine);
+};
+
+void BM_HudLayout(benchmark::State& state) {
+    Hud hud(state.range(0));
+    nb::UiSystem& ui = nb::UiSystem::Of(hud.engine);
+    ui.Layout();
+    const std::uint64_t passes = ui.layoutPasses();
     for (auto _ : state) ui.Layout();
-    state.counters["objects"] = static_cast<double>(engine.LiveObjectCount());
+    state.counters["objects"] = static_cast<double>(hud.engine.LiveObjectCount());
+    state.counters["passes"] = static_cast<double>(ui.layoutPasses() - passes);
 }
 BENCHMARK(BM_HudLayout)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+void BM_HudLayoutOneChange(benchmark::State& state) {
+    Hud hud(state.range(0));
+    nb::UiSystem& ui = nb::UiSystem::Of(hud.engine);
+    float size = 20;
+    for (auto _ : state) {
+        size = size == 20 ? 21 : 20;
+        hud.widget->sizeDelta = {size, size};
+        ui.Layout();
+    }
+    state.counters["objects"] = static_cast<double>(hud.engine.LiveObjectCount());
+}
+BENCHMARK(BM_HudLayoutOneChange)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 void Casts(benchmark::internal::Benchmark* b) {
     for (int n : {10, 20, 40, 80, 160}) b->Arg(n);
 }
 
 BENCHMARK(BM_IdleHeroes)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_IdleHeroesSmallYard)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Walkers)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FirstFrame)->Apply(Casts)->Unit(benchmark::kMillisecond)->Iterations(3);
 

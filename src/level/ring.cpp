@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kSoundGoalReached = 15;
-using GS = GameConstants::GameState;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ Ring::Rule Ring::RuleFor(int level) {
 }
 
 void Ring::checkNextState(HeroCtrl& /*hero*/, SoundManager& sound) {
-    if (removed_ || GameConstants::currentGameState != GS::GamePlay) return;
+    if (removed_ || GameConstants::currentGameState != GameConstants::GameState::GamePlay) return;
     const Rule rule = RuleFor(GameConstants::currentLevel);
     switch (rule.verdict) {
         case Verdict::Complete:
@@ -62,7 +61,7 @@ void Ring::checkNextState(HeroCtrl& /*hero*/, SoundManager& sound) {
             if (*rule.counter >= rule.target) {
                 Complete(sound);
             } else {
-                RequestLevelState(GS::LevelObjective);
+                RequestLevelState(GameConstants::GameState::LevelObjective);
             }
             break;
         case Verdict::Nothing:
@@ -72,7 +71,7 @@ void Ring::checkNextState(HeroCtrl& /*hero*/, SoundManager& sound) {
 
 void Ring::Complete(SoundManager& sound) {
     sound.PlaySound(kSoundGoalReached);
-    RequestLevelState(GS::LevelCompleted);
+    RequestLevelState(GameConstants::GameState::LevelCompleted);
     removed_ = true;
     Destroy(&gameObject());
 }
@@ -88,7 +87,7 @@ void Ring::HandOver(SoundManager& sound) {
     if (next) {
         next->SetActive(true);
     } else {
-        RequestLevelState(GS::LevelCompleted);
+        RequestLevelState(GameConstants::GameState::LevelCompleted);
     }
     removed_ = true;
     Destroy(&gameObject());
@@ -106,11 +105,11 @@ void Ring::Judge(const Rule& rule) {
     if (available < needed) {
         nb::Log::Info(fmt::format("{}: {} more hits needed, the living guards can take {}; the level is lost",
                                   DescribeComponent(*this), needed, available));
-        RequestLevelState(GS::LevelFailed);
+        RequestLevelState(GameConstants::GameState::LevelFailed);
         removed_ = true;
         Destroy(&gameObject());
     } else {
-        RequestLevelState(GS::LevelObjective);
+        RequestLevelState(GameConstants::GameState::LevelObjective);
     }
 }
 
@@ -153,7 +152,7 @@ nb::Routine Ring::LevelCompleteSequence() {
         nb::Log::Warning(DescribeComponent(*this) + ": no celebration (child 2) to show");
     }
     co_await nb::Wait(13.0f);
-    RequestLevelState(GS::LevelCompleted);
+    RequestLevelState(GameConstants::GameState::LevelCompleted);
 }
 
 void Ring::Describe(nb::TypeBuilder<Ring>& t) {

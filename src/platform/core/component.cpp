@@ -31,6 +31,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    gameObject_->transform().NoteLayoutChange();
     if (gameObject_->scene().IsLive()) engine().lifecycle().EnabledChanged(*this);
 }
 

@@ -166,6 +166,7 @@ void Engine::Destroy(GameObject* go, float delay) {
         return;
     }
     if (go->pendingDestroy_) return;
+    go->transform().NoteLayoutChange();
     auto mark = [](auto&& self, GameObject& g) -> void {
         g.pendingDestroy_ = true;
         for (auto& c : g.components_) c->pendingDestroy_ = true;
@@ -183,6 +184,7 @@ void Engine::Destroy(Component* c) {
         return;
     }
     c->pendingDestroy_ = true;
+    c->gameObject().transform().NoteLayoutChange();
     pendingComponentDestroy_.emplace_back(c);
 }
 
@@ -377,6 +379,7 @@ void Engine::Graft(GameObject& root, Scene& target, Transform* parent) {
     MoveToScene(root, target);
     if (parent) {
         root.transform_->parent_ = parent;
+        parent->NoteLayoutChange();
         parent->children_.push_back(root.transform_);
     } else {
         target.AddRoot(&root);

@@ -110,6 +110,11 @@ class Engine {
     void MoveToScene(GameObject& go, Scene& target);
     /// Counts MoveToScene calls, so systems can tell cheaply whether anything changed scene.
     std::uint64_t sceneMoves() const { return sceneMoves_; }
+    /// Counts changes to objects a layout watches (Transform::SetLayoutWatched): a pose, the
+    /// children, activation or components changed. A layout that sees the same count as after
+    /// its last pass has nothing to redo.
+    std::uint64_t layoutChanges() const { return layoutChanges_; }
+    void NoteLayoutChange() { ++layoutChanges_; }
     /// Wakes every object of a staging scene; the scene is live from then on.
     void MakeLive(Scene& scene);
     /// Moves a finished root object of a staging scene under `parent` (or to the roots of
@@ -167,6 +172,7 @@ class Engine {
     std::optional<PendingLoad> pendingLoad_;
     double fixedAccumulator_ = 0;
     std::uint64_t sceneMoves_ = 0;
+    std::uint64_t layoutChanges_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
 };

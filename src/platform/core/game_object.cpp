@@ -41,6 +41,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     ObjectRegistration::Register(*c, engine().handles());
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    transform_->NoteLayoutChange();
     if (scene_->IsLive()) engine().lifecycle().Attach(*raw);
     return raw;
 }
@@ -49,6 +50,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy_;
     activeSelf_ = active;
+    transform_->NoteLayoutChange();
     RefreshActive(was);
 }
 

@@ -70,6 +70,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     Adopt(std::move(go));
     if (parent && &parent->gameObject().scene() == this) {
         raw->transform_->parent_ = parent;
+        parent->NoteLayoutChange();
         parent->children_.push_back(raw->transform_);
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
     } else {

@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
     // ancestors, so an already-dirty node has dirty descendants: the walk stops there. Their
     // versions need no bump either, since version() cleans what it reports on.
     ++version_;
+    if (layoutWatched_) NoteLayoutChange();
     if (observer_ && !observerTold_) {
         observerTold_ = true;
         observer_->TransformMoved(*this);
@@ -20,6 +21,10 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::NoteLayoutChange() const {
+    if (layoutWatched_) gameObject().engine().NoteLayoutChange();
 }
 
 void Transform::UpdateWorld() const {
@@ -174,6 +179,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    NoteLayoutChange();
     if (parent_) {
         auto& list = parent_->children_;
         std::erase(list, this);
@@ -187,7 +193,9 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::DetachFromParent() {
+    NoteLayoutChange();
     if (parent_) {
+        parent_->NoteLayoutChange();
         std::erase(parent_->children_, this);
         parent_ = nullptr;
     } else {
@@ -208,10 +216,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene& target = newParent ? newParent->gameObject().scene() : go.scene();
     if (&target != &go.scene()) go.engine().MoveToScene(go, target);
     parent_ = newParent;
-    if (newParent)
+    if (newParent) {
+        newParent->NoteLayoutChange();
         newParent->children_.push_back(this);
-    else
+    } else {
         target.AddRoot(&go);
+    }
 
     if (worldPositionStays) {
         const Vec3 ps = newParent ? newParent->lossyScale() : Vec::one;

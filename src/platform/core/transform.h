@@ -109,6 +109,14 @@ class Transform final : public Component {
     /// The observer has dealt with the last move: tell it about the next one.
     void AcknowledgeMove() { observerTold_ = false; }
 
+    /// A UI layout reads this object: from now on its pose, children, activation and
+    /// components count as layout changes (Engine::layoutChanges), so an unchanged UI can skip
+    /// its layout.
+    void SetLayoutWatched(bool watched) { layoutWatched_ = watched; }
+    bool layoutWatched() const { return layoutWatched_; }
+    /// Counts a layout change when this object is watched.
+    void NoteLayoutChange() const;
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -127,6 +135,7 @@ class Transform final : public Component {
     TransformObserver* observer_ = nullptr;
     mutable bool dirty_ = true;
     bool observerTold_ = false;
+    bool layoutWatched_ = false;
     std::uint64_t version_ = 0;
 };
 

@@ -59,6 +59,7 @@ class Joint : public Component {
     std::unique_ptr<btTypedConstraint> constraint_;
     Rigidbody* bodyA_ = nullptr;
     Rigidbody* bodyB_ = nullptr;
+    bool inWorld_ = false;  // in Bullet's world (only while one of its bodies is simulated)
 };
 
 }  // namespace nb

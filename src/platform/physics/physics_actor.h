@@ -16,6 +16,10 @@ struct PhysicsActor {
     Collider* collider = nullptr;
     /// Whose layer filters this object's pairs.
     GameObject* object = nullptr;
+    /// The outermost body of the hierarchy this object belonged to when it joined the world (a
+    /// character's root body for its limbs, weapons and capsule); null for a static shape
+    /// outside any body. A trigger never pairs with a shape of its own owner.
+    const Rigidbody* owner = nullptr;
     bool trigger = false;
 };
 

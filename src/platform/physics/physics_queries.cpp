@@ -29,7 +29,9 @@ struct Filter {
     bool ObjectMayHit(const btBroadphaseProxy* proxy) const {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* a = static_cast<const PhysicsActor*>(o->getUserPointer());
-        return a && (triggers || !a->trigger);
+        // A body without shapes (a bone's) can hit nothing.
+        return a && (triggers || !a->trigger) &&
+               o->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
     }
     bool Accepts(const Collider* c) const {
         return c && mask.Contains(c->gameObject().layer()) && (triggers || !c->isTrigger());
@@ -140,7 +142,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const Vec3 dir = SafeNormalize(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vec3{} || reach <= 0) return false;
-    SyncTransforms();
+    SyncForQuery(triggers);
     const Vec3 to = origin + dir * reach;
     RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, false);
     bullet().rayTest(ToBt(origin), ToBt(to), cb);
@@ -164,7 +166,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     const Vec3 dir = SafeNormalize(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vec3{} || reach <= 0) return out;
-    SyncTransforms();
+    SyncForQuery(triggers);
     const Vec3 to = origin + dir * reach;
     RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, true);
     bullet().rayTest(ToBt(origin), ToBt(to), cb);
@@ -196,7 +198,7 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Qua
     const Vec3 dir = SafeNormalize(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vec3{} || reach <= 0) return false;
-    SyncTransforms();
+    SyncForQuery(triggers);
     SweepCallback cb({mask, triggers == QueryTriggerInteraction::Collide});
     bullet().convexSweepTest(&shape, ToBt(from, rotation), ToBt(from + dir * reach, rotation), cb);
     if (!cb.hit) return false;
@@ -224,7 +226,7 @@ bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float rad
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                    QueryTriggerInteraction triggers) {
-    SyncTransforms();
+    SyncForQuery(triggers);
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -20,10 +20,15 @@ const PhysicsActor* ActorOf(const btCollisionObject& o) {
     return static_cast<const PhysicsActor*>(o.getUserPointer());
 }
 
+bool HasNoShape(const btCollisionObject& o) {
+    return o.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+}
+
 /// Broad phase: pairs that can never matter, whatever happens later (two static objects, a
-/// trigger riding its own body). Everything else that can change at run time (layers, the
-/// layer matrix, kinematic flags) is decided per step by the dispatcher, so no pair is lost
-/// when those change.
+/// trigger riding its own body, a body without shapes, a trigger and another part of its own
+/// character). Everything else that can change at run time (layers, the layer matrix,
+/// kinematic flags) is decided per step by the dispatcher, so no pair is lost when those
+/// change; a shape or trigger flag that changes re-enters the broad phase.
 class BroadphaseFilter final : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -33,7 +38,11 @@ class BroadphaseFilter final : public btOverlapFilterCallback {
         const PhysicsActor* b = ActorOf(*o1);
         if (!a || !b) return false;
         if (!a->body && !b->body) return false;
-        return a->body != b->body;
+        if (a->body == b->body) return false;
+        if (HasNoShape(*o0) || HasNoShape(*o1)) return false;
+        // A character's limbs, weapons and capsule overlap all the time; no trigger of its own
+        // is meant to see them.
+        return !((a->trigger || b->trigger) && a->owner && a->owner == b->owner);
     }
 };
 
@@ -189,7 +198,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.world_ == this) return;
     if (rb.world_) rb.world_->RemoveBody(rb, false);
     rb.world_ = this;
-    rb.actor_ = PhysicsActor{&rb, nullptr, &rb.gameObject(), false};
+    rb.actor_ = PhysicsActor{&rb, nullptr, &rb.gameObject(), nullptr, false};
     const btTransform pose = ToBt(rb.transform().position(), rb.transform().rotation());
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &impl_->emptyShape);
     info.m_startWorldTransform = pose;
@@ -215,6 +224,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         AttachCollider(*c, nullptr);
     }
     if (rb.solids_.empty()) RebuildBodyShape(rb);
+    rb.actor_.owner = OutermostBody(rb.transform());
+    // The new outermost body of a hierarchy owns everything below it.
+    if (rb.actor_.owner == &rb) RefreshOwners(rb.gameObject());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb, bool events) {
@@ -238,6 +250,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool events) {
     }
     std::erase(bodies_, &rb);
     Unwatch(rb);
+    if (events && rb.actor_.owner == &rb) RefreshOwners(rb.gameObject());
     rb.body_.reset();
     rb.compound_.reset();
     rb.solids_.clear();
@@ -246,7 +259,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool events) {
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     if (rb.world_ != this) return;
+    Relist(rb.transform());
     rb.ApplyKinematic();
+    for (Joint* j : joints_)
+        if (j->constraint_ && (j->bodyA_ == &rb || j->bodyB_ == &rb) && j->inWorld_ != JointMoves(*j))
+            jointsChanged_ = true;
     // Poses written while it was dynamic/kinematic count from here on.
     rb.seenVersion_ = rb.transform().version();
     const btTransform pose = ToBt(rb.transform().position(), rb.transform().rotation());
@@ -265,10 +282,37 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider& c, const Rigidbody* exclude
     return nullptr;
 }
 
+const Rigidbody* PhysicsWorld::OutermostBody(const Transform& from) const {
+    const Rigidbody* found = nullptr;
+    for (const Transform* t = &from; t; t = t->parent()) {
+        for (const auto& comp : t->gameObject().components()) {
+            auto* rb = ComponentAs<Rigidbody>(comp.get());
+            if (rb && rb->world_ == this && !rb->IsPendingDestroy()) found = rb;
+        }
+    }
+    return found;
+}
+
+void PhysicsWorld::RefreshOwners(GameObject& root) {
+    // Pairs the old owner kept out (or let in) are looked at again.
+    auto refresh = [&](PhysicsActor& actor, btCollisionObject& o, const Transform& t) {
+        const Rigidbody* owner = OutermostBody(t);
+        if (owner == actor.owner) return;
+        actor.owner = owner;
+        if (o.getBroadphaseHandle()) impl_->world.refreshBroadphaseProxy(&o);
+    };
+    for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true))
+        if (rb->world_ == this && rb->body_) refresh(rb->actor_, *rb->body_, rb->transform());
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+        if (c->world_ == this && c->object_) refresh(c->actor_, *c->object_, c->transform());
+}
+
 void PhysicsWorld::RebuildBodyShape(Rigidbody& rb) {
     if (!rb.body_) return;
+    Relist(rb.transform());
     rb.shapeStale_ = false;
     std::unique_ptr<btCompoundShape> old = std::move(rb.compound_);
+    const bool wasEmpty = rb.body_->getCollisionShape() == &impl_->emptyShape;
     btCollisionShape* shape = &impl_->emptyShape;
     const auto& solids = rb.solids_;
     if (solids.size() == 1 && &solids[0]->gameObject() == &rb.gameObject() && solids[0]->center_ == Vec3{}) {
@@ -290,7 +334,10 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& rb) {
         // Cached pair algorithms were made for the old shape.
         impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
         impl_->world.updateSingleAabb(rb.body_.get());
+        // A body without shapes makes no pairs: gaining or losing its shapes starts over.
+        if (wasEmpty != (shape == &impl_->emptyShape)) impl_->world.refreshBroadphaseProxy(rb.body_.get());
     }
+    rb.ApplyActivation();
     rb.ApplyMassProps();
     // Continuous collision for fast small bodies (arrows, stars): sweep once a step moves the
     // body further than half its thinnest extent.
@@ -354,7 +401,14 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
     AttachCollider(c, nullptr);
 }
 
+void PhysicsWorld::Relist(Transform& t) {
+    // A transform waiting for the step may have just become visible to queries: its next move
+    // is reported again (the waiting entry stays and is harmless).
+    if (t.observer() == this) t.AcknowledgeMove();
+}
+
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* exclude) {
+    Relist(c.transform());
     Rigidbody* rb = FindBodyFor(c, exclude);
     const Vec3 scale = c.transform().lossyScale();
     if (!c.shape_ || ScaleChanged(scale, c.builtScale_)) {
@@ -372,7 +426,7 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* exclude) {
     // Its own Bullet object: a static shape, a mesh, or a trigger (riding a body if it has one).
     const bool rides = rb && c.isTrigger_;
     c.body_ = rides ? rb : nullptr;
-    c.actor_ = PhysicsActor{c.body_, &c, &c.gameObject(), c.isTrigger_};
+    c.actor_ = PhysicsActor{c.body_, &c, &c.gameObject(), OutermostBody(c.transform()), c.isTrigger_};
     c.object_ = std::make_unique<btCollisionObject>();
     c.object_->setCollisionShape(c.shape_.get());
     c.object_->setUserPointer(&c.actor_);
@@ -433,7 +487,8 @@ void PhysicsWorld::ReconnectJoint(Joint& j) {
 
 void PhysicsWorld::DisconnectJoint(Joint& j) {
     if (!j.constraint_) return;
-    impl_->world.removeConstraint(j.constraint_.get());
+    if (j.inWorld_) impl_->world.removeConstraint(j.constraint_.get());
+    j.inWorld_ = false;
     j.constraint_.reset();
     j.bodyA_ = j.bodyB_ = nullptr;
 }
@@ -466,9 +521,32 @@ void PhysicsWorld::ConnectPendingJoints() {
         btRigidBody& bodyB = b ? *b->body_ : btTypedConstraint::getFixedBody();
         j->constraint_ = j->Create(*a->body_, bodyB, frameA, frameB);
         if (!j->constraint_) continue;
-        impl_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
         j->bodyA_ = a;
         j->bodyB_ = b;
+        jointsChanged_ = true;
+    }
+    if (jointsChanged_) PlaceJoints();
+}
+
+bool PhysicsWorld::JointMoves(const Joint& j) {
+    return (j.bodyA_ && !j.bodyA_->isKinematic_) || (j.bodyB_ && !j.bodyB_->isKinematic_);
+}
+
+void PhysicsWorld::PlaceJoints() {
+    // A joint between two kinematic bodies (a character's bones while animated) can move
+    // nothing, and Bullet's solver scans every constraint in the world once per island: such
+    // joints stay out of the world until one side is simulated. The rest go in in the order
+    // they were made, whatever switched when.
+    jointsChanged_ = false;
+    for (Joint* j : joints_) {
+        if (!j->inWorld_) continue;
+        impl_->world.removeConstraint(j->constraint_.get());
+        j->inWorld_ = false;
+    }
+    for (Joint* j : joints_) {
+        if (!j->constraint_ || !JointMoves(*j)) continue;
+        impl_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
+        j->inWorld_ = true;
     }
 }
 
@@ -490,7 +568,9 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
                 rb.body_->setInterpolationWorldTransform(target);
                 rb.body_->activate(true);
             }
-            impl_->world.updateSingleAabb(rb.body_.get());
+            // A body without shapes is in no pair and no query: its box can wait for a shape.
+            if (rb.body_->getCollisionShape() != &impl_->emptyShape)
+                impl_->world.updateSingleAabb(rb.body_.get());
         }
     }
     if (rb.compound_) SyncCompoundChildren(rb);
@@ -584,9 +664,32 @@ void PhysicsWorld::MigrateMoved() {
     }
 }
 
+bool PhysicsWorld::SeenByQueries(const Transform& t) const {
+    for (const auto& comp : t.gameObject().components()) {
+        if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {
+            if (rb->world_ == this && (!rb->isKinematic_ || !rb->solids_.empty())) return true;
+        } else if (auto* c = ComponentAs<Collider>(comp.get())) {
+            if (c->world_ == this && (!c->object_ || !c->isTrigger_)) return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::SyncForQuery(QueryTriggerInteraction triggers) {
+    if (triggers == QueryTriggerInteraction::Collide) {
+        SyncTransforms();
+        return;
+    }
+    Sync(true);
+}
+
 void PhysicsWorld::SyncTransforms() {
+    Sync(false);
+}
+
+void PhysicsWorld::Sync(bool forQuery) {
     MigrateMoved();
-    if (moved_.empty() && staleShapes_.empty()) return;
+    if (moved_.empty() && staleShapes_.empty() && (forQuery || deferred_.empty())) return;
     // Each body and collider is visited once per pass, however often its transform was listed.
     // Structural fixes found on the way (re-parenting, rescaling) are applied after the walk,
     // since they edit the lists walked here.
@@ -604,9 +707,19 @@ void PhysicsWorld::SyncTransforms() {
     staleShapes_.clear();
     std::vector<Ref<Transform>> moved = std::move(moved_);
     moved_.clear();
+    if (!forQuery) {
+        moved.insert(moved.end(), deferred_.begin(), deferred_.end());
+        deferred_.clear();
+    }
     for (const Ref<Transform>& r : moved) {
         Transform* t = r.Get();
         if (!t || t->observer() != this) continue;
+        // Triggers and bare kinematic bodies are invisible to a query that ignores triggers:
+        // they wait for the step. Left unacknowledged, they are listed only once meanwhile.
+        if (forQuery && !SeenByQueries(*t)) {
+            deferred_.push_back(r);
+            continue;
+        }
         t->AcknowledgeMove();
         for (const auto& comp : t->gameObject().components()) {
             if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {

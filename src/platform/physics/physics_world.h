@@ -16,7 +16,11 @@
 //
 // Queries sync moved transforms first, so they see poses written since the last step. Only
 // transforms that moved are visited: each watched transform reports its first move after a
-// sync (TransformObserver), and a sync works through that list alone.
+// sync (TransformObserver), and a sync works through that list alone. A query that ignores
+// triggers leaves triggers and bare kinematic bodies (a character's bones) for the next step.
+// Pairs that never matter are kept out of the broad phase: a trigger and another shape of its
+// own character (same outermost body), and bodies without shapes. Joints between two
+// kinematic bodies wait outside Bullet's world until one side is simulated.
 // Layers are read live each step (GameObject::SetLayer needs no call here); a body that sleeps
 // on something notices a layer change when it next wakes, while IgnoreLayerCollision wakes the
 // bodies on the layers it changes.
@@ -95,6 +99,10 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     /// Pushes transforms moved since the last sync into Bullet (steps and queries do this
     /// themselves). Costs as much as what moved, not as the world.
     void SyncTransforms();
+    /// What a query needs synced first: everything when it sees triggers, otherwise all but
+    /// the triggers and shapeless kinematic bodies (a character's bones), which wait for the
+    /// next step or a query that sees triggers.
+    void SyncForQuery(QueryTriggerInteraction triggers);
 
     /// When on, every step refills debugLines() with shape outlines and contact normals.
     void SetDebugDrawEnabled(bool on);
@@ -132,6 +140,9 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void Watch(Component& c);
     void Unwatch(Component& c);
     void MigrateMoved();
+    void Sync(bool forQuery);
+    void Relist(Transform& t);
+    bool SeenByQueries(const Transform& t) const;
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
     void SyncCompoundChildren(Rigidbody& rb);
@@ -140,9 +151,14 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void AttachCollider(Collider& c, Rigidbody* exclude);
     void DetachCollider(Collider& c, bool teardown);
     Rigidbody* FindBodyFor(const Collider& c, const Rigidbody* exclude) const;
+    const Rigidbody* OutermostBody(const Transform& from) const;
+    /// A body joined or left: the owners of everything below it are looked up again.
+    void RefreshOwners(GameObject& root);
     void ConnectPendingJoints();
     void DisconnectJoint(Joint& j);
     void DisconnectJointsOf(Rigidbody& rb);
+    static bool JointMoves(const Joint& j);
+    void PlaceJoints();
     void SortBodies();
     bool Migrated(Component& c);
     void FlushExits();
@@ -164,6 +180,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     // Transforms that moved since the last sync, and how many of our components sit on each
     // watched transform.
     std::vector<Ref<Transform>> moved_;
+    std::vector<Ref<Transform>> deferred_;  // moved, seen by no query that ignores triggers
     std::vector<Ref<Rigidbody>> staleShapes_;
     std::unordered_map<const Transform*, int> watched_;
     std::uint64_t seenSceneMoves_ = 0;
@@ -171,6 +188,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     const Transform* writingBack_ = nullptr;
     bool debugDraw_ = false;
     bool bodiesUnsorted_ = false;
+    bool jointsChanged_ = false;
     bool stepping_ = false;
     bool dispatching_ = false;
     float lastDt_ = 0.02f;

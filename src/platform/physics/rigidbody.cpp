@@ -110,12 +110,12 @@ Quat Rigidbody::rotation() const {
 
 void Rigidbody::SetPosition(const Vec3& p) {
     transform().SetPosition(p);
-    if (world_) world_->SyncTransforms();
+    if (world_) world_->SyncForQuery(QueryTriggerInteraction::Ignore);
 }
 
 void Rigidbody::SetRotation(const Quat& q) {
     transform().SetRotation(q);
-    if (world_) world_->SyncTransforms();
+    if (world_) world_->SyncForQuery(QueryTriggerInteraction::Ignore);
 }
 
 // Kinematic bodies follow their transform with a velocity derived by the step; dynamic bodies
@@ -251,6 +251,13 @@ void Rigidbody::ApplyGravity() {
     }
 }
 
+void Rigidbody::ApplyActivation() {
+    if (!body_ || !isKinematic_) return;
+    // A bare kinematic body (a bone's) is placed from its transform alone and touches
+    // nothing: Bullet need not visit it each step.
+    body_->forceActivationState(solids_.empty() ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
+}
+
 void Rigidbody::ApplyKinematic() {
     if (!body_) return;
     int flags = body_->getCollisionFlags();
@@ -258,7 +265,7 @@ void Rigidbody::ApplyKinematic() {
         body_->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body_->setLinearVelocity(btVector3(0, 0, 0));
         body_->setAngularVelocity(btVector3(0, 0, 0));
-        body_->forceActivationState(DISABLE_DEACTIVATION);
+        ApplyActivation();
     } else {
         body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         // Start from rest where the animation left the body, not with the last kinematic speed.

@@ -105,6 +105,7 @@ class Rigidbody : public Component {
     void ApplyFactors();
     void ApplyGravity();
     void ApplyKinematic();
+    void ApplyActivation();
 
     float mass_ = 1;
     float drag_ = 0;

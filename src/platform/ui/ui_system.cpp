@@ -69,15 +69,61 @@ const Font* UiSystem::DefaultFont() {
 }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
         canvases_.push_back(&canvas);
+        canvasesChanged_ = true;
+    }
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
-    std::erase(canvases_, &canvas);
+    if (std::erase(canvases_, &canvas) > 0) canvasesChanged_ = true;
+}
+
+void UiSystem::Watch(Transform& t) {
+    if (t.layoutWatched()) return;
+    t.SetLayoutWatched(true);
+    watched_.emplace_back(&t);
+}
+
+bool UiSystem::Unchanged() {
+    const Input& in = Input::Of(engine_);
+    if (canvasesChanged_ || engine_.layoutChanges() != seenChanges_ || in.screenWidth() != seenWidth_ ||
+        in.screenHeight() != seenHeight_ || &engine_.activeScene() != seenActive_)
+        return false;
+    for (const CanvasInputs& c : canvasInputs_) {
+        const Canvas& k = *c.canvas;
+        if (k.referenceResolution != c.referenceResolution || k.matchWidthOrHeight != c.matchWidthOrHeight ||
+            k.scaleWithScreenSize != c.scaleWithScreenSize || k.sortingOrder != c.sortingOrder)
+            return false;
+    }
+    // A pass refreshes these first, and a slider's value moves its fill's anchors.
+    for (const Ref<Slider>& r : sliders_)
+        if (Slider* s = r.Get()) s->UpdateVisuals();
+    for (const Ref<Button>& r : buttons_)
+        if (Button* b = r.Get()) b->RefreshLook();
+    // Rectangle fields are plain fields that anyone may write.
+    for (const RectInputs& r : rects_) {
+        const RectTransform* rt = r.rect.Get();
+        if (!rt || rt->anchorMin != r.anchorMin || rt->anchorMax != r.anchorMax || rt->pivot != r.pivot ||
+            rt->anchoredPosition != r.anchoredPosition || rt->sizeDelta != r.sizeDelta)
+            return false;
+    }
+    return true;
 }
 
 void UiSystem::Layout() {
+    if (!Unchanged()) ForceLayout();
+}
+
+void UiSystem::ForceLayout() {
+    ++layoutPasses_;
+    for (const Ref<Transform>& r : watched_)
+        if (Transform* t = r.Get()) t->SetLayoutWatched(false);
+    watched_.clear();
+    rects_.clear();
+    canvasInputs_.clear();
+    sliders_.clear();
+    buttons_.clear();
     drawList_.clear();
     const Input& in = Input::Of(engine_);
     // Ties in sortingOrder keep scene order: the active scene's canvases, then the persistent
@@ -91,6 +137,10 @@ void UiSystem::Layout() {
     order.reserve(canvases_.size());
     for (Canvas* c : canvases_) {
         GameObject& go = c->gameObject();
+        canvasInputs_.push_back(
+            {c, c->referenceResolution, c->matchWidthOrHeight, c->scaleWithScreenSize, c->sortingOrder});
+        // A canvas's place, activation and scale come from its ancestors too.
+        for (Transform* t = &go.transform(); t; t = t->parent()) Watch(*t);
         if (!c->IsEnabled() || !go.activeInHierarchy() || go.IsPendingDestroy() || c->IsPendingDestroy())
             continue;
         Scene* s = &go.scene();
@@ -111,29 +161,42 @@ void UiSystem::Layout() {
         const Vec2 sz = c->size();
         Walk(c->transform(), {-sz.x * 0.5f, -sz.y * 0.5f, sz.x, sz.y}, c->scaleFactor());
     }
+    // The pass's own writes are not changes.
+    seenChanges_ = engine_.layoutChanges();
+    seenWidth_ = in.screenWidth();
+    seenHeight_ = in.screenHeight();
+    seenActive_ = &engine_.activeScene();
+    canvasesChanged_ = false;
 }
 
 void UiSystem::Collect(GameObject& go, float scale) {
     for (const auto& comp : go.components()) {
         Component* c = comp.get();
         if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
-        if (auto* s = ComponentAs<Slider>(c))
+        if (auto* s = ComponentAs<Slider>(c)) {
             s->UpdateVisuals();
-        else if (auto* b = ComponentAs<Button>(c))
+            sliders_.emplace_back(s);
+        } else if (auto* b = ComponentAs<Button>(c)) {
             b->RefreshLook();
-        else if (auto* g = ComponentAs<Graphic>(c))
+            buttons_.emplace_back(b);
+        } else if (auto* g = ComponentAs<Graphic>(c)) {
             drawList_.push_back({g, scale});
+        }
     }
 }
 
 void UiSystem::Walk(Transform& t, const Vec4& parentRect, float scale) {
     for (Transform* child : t.children()) {
         GameObject& go = child->gameObject();
+        // Watched even when inactive: its activation is a change.
+        Watch(*child);
         if (!go.activeSelf() || go.IsPendingDestroy()) continue;
         Vec4 rect(0);
         if (auto* rt = go.GetComponent<RectTransform>()) {
             rt->Layout(parentRect);
             rect = rt->rect();
+            rects_.push_back(
+                {rt, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta});
         }
         Collect(go, scale);
         Walk(*child, rect, scale);

@@ -14,8 +14,11 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/sprite_batch.h"
+#include "platform/ui/button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/pointer.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 
 namespace nb {
 
@@ -34,8 +37,14 @@ class UiSystem : public EngineService, public InputListener, public OverlayDrawe
     void DrawOverlay(SpriteBatch& batch, int screenWidth, int screenHeight) override;
 
     /// Fits every canvas to the screen and lays out all active rectangles (the canvases'
-    /// subtrees only: the rest of the scenes is never visited).
+    /// subtrees only: the rest of the scenes is never visited). When nothing a layout reads
+    /// changed since the last pass (screen size, canvases, rectangle fields, poses, children,
+    /// activation, components), the last pass stands and only sliders and buttons refresh.
     void Layout();
+    /// Lays everything out again, whether or not anything changed.
+    void ForceLayout();
+    /// How many full layout passes ran (a changed UI costs one; an unchanged one none).
+    std::uint64_t layoutPasses() const { return layoutPasses_; }
     /// Canvases join when enabled and leave when disabled (Canvas does it).
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -60,6 +69,20 @@ class UiSystem : public EngineService, public InputListener, public OverlayDrawe
         Vec2 pressPosition;
         Vec2 last;
     };
+    /// What a layout pass read of one rectangle, to tell whether the next pass can be skipped.
+    struct RectInputs {
+        Ref<RectTransform> rect;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    struct CanvasInputs {
+        Canvas* canvas;
+        Vec2 referenceResolution;
+        float matchWidthOrHeight;
+        bool scaleWithScreenSize;
+        int sortingOrder;
+    };
+    bool Unchanged();
+    void Watch(Transform& t);
     void Walk(Transform& t, const Vec4& parentRect, float scale);
     void Collect(GameObject& go, float scale);
     void Began(int id, const Vec2& p);
@@ -69,6 +92,17 @@ class UiSystem : public EngineService, public InputListener, public OverlayDrawe
     Engine& engine_;
     std::vector<Canvas*> canvases_;
     std::vector<DrawEntry> drawList_;
+    // The last full pass: what it read, and the objects it watches for changes.
+    std::vector<RectInputs> rects_;
+    std::vector<CanvasInputs> canvasInputs_;
+    std::vector<Ref<Transform>> watched_;
+    std::vector<Ref<Slider>> sliders_;
+    std::vector<Ref<Button>> buttons_;
+    std::uint64_t seenChanges_ = 0;
+    std::uint64_t layoutPasses_ = 0;
+    int seenWidth_ = -1, seenHeight_ = -1;
+    const Scene* seenActive_ = nullptr;
+    bool canvasesChanged_ = true;
     std::map<int, Press> presses_;
     std::shared_ptr<Font> defaultFont_;
     bool fontTried_ = false;
