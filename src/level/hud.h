@@ -114,6 +114,9 @@ class HUD : public nb::Component, public HeroHud {
     void Update() override;
     /// After all per-frame work: widget refresh, then the game-state polling.
     void LateUpdate() override;
+    /// The app leaving the screen pauses a level in play (the pause dialog is what the player
+    /// finds on return) and saves progress; coming back changes nothing.
+    void OnApplicationPause(bool paused) override;
 
     void PauseLevel();
     void ResumeLevel();

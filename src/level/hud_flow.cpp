@@ -171,6 +171,16 @@ void HUD::LateUpdate() {
     }
 }
 
+void HUD::OnApplicationPause(bool paused) {
+    if (!paused || !runLevelFlow) return;
+    // An ending level keeps its sequence: pausing would overwrite the end state it polls.
+    if (GameConstants::currentGameState == GS::GamePlay && !isLevelFailed && !isLevelCompleted && !leaving_)
+        PauseLevel();
+    if (nb::Prefs* prefs = Preferences())
+        if (!level_progress::SaveUnlockedLevel(*prefs, GameConstants::unlockedLevel))
+            nb::Log::Warning("HUD: progress could not be saved on leaving the screen");
+}
+
 // ---- level end ------------------------------------------------------------------------------------
 
 void HUD::LevelFailed() {

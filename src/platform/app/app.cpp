@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "platform/anim/anim_types.h"
+#include "platform/app/app_lifecycle.h"
 #include "platform/app/asset_location.h"
+#include "platform/app/device_storage.h"
 #include "platform/app/replay_session.h"
 #include "platform/app/version.h"
 #include "platform/assets/scene_file.h"
@@ -38,7 +40,13 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, const GameHooks&
     auto engine = std::make_unique<Engine>(desc);
     Log::Info("Assets: " + engine->assets().root().string());
     Settings settings = Settings::FromAssets(engine->assets().root());
-    auto prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
+    std::filesystem::path store = prefsPath;
+    if (store.empty()) {
+        // Internal storage on phones, the XDG data folder on Linux.
+        const auto dir = AppStorage().data;
+        store = dir.empty() ? dir : dir / "prefs.db";
+    }
+    auto prefs = std::make_unique<Prefs>(store);
     AppContext& ctx = engine->services().Emplace<AppContext>(std::move(settings), std::move(prefs));
     InstallSceneFiles(*engine);
 
@@ -150,6 +158,12 @@ RunSummary RunWindowed(Engine& engine, const AppOptions& options) {
     auto last = Clock::now();
     std::int64_t frames = 0;
     while (!engine.QuitRequested() && (options.frames <= 0 || frames < options.frames)) {
+        // Off screen nothing is drawn or simulated; the loop only listens for the way back.
+        if (auto* life = engine.services().Get<AppLifecycle>(); life && life->inBackground()) {
+            if (auto* w = engine.services().Get<Window>()) w->WaitForEvents(100, Input::Of(engine));
+            last = Clock::now();
+            continue;
+        }
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -210,12 +224,20 @@ int AppMain(int argc, const char* const* argv, const GameHooks& game) {
     if (!o.headless) {
         GraphicsDesc g;
         g.window = WindowDescFromSettings(ctx.settings());
+        if (o.gles) g.window.gles = true;
+        if (o.width > 0) {
+            g.window.width = o.width;
+            g.window.height = o.height;
+        }
         windowed = CreateGraphics(*engine, g) != nullptr;
         if (!windowed) Log::Warning("No window could be opened: running headless");
     } else if (!o.screenshotFile.empty()) {
-        if (!CreateHeadlessGraphics(*engine, 1280, 720, {.drawOnlyCaptures = true}))
+        const bool gles = o.gles || WindowDescFromSettings(ctx.settings()).gles;
+        if (!CreateHeadlessGraphics(*engine, o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720,
+                                    {.gles = gles, .drawOnlyCaptures = true}))
             return fail("cannot take --screenshot: no offscreen GL context");
     }
+    if (engine->services().Get<Window>()) AppLifecycle::Of(*engine);
     std::string scene = o.scene;
     if (scene.empty() && game.chooseStartScene) scene = game.chooseStartScene(o, ctx);
     if (scene.empty()) scene = game.startScene;

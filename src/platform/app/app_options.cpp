@@ -20,6 +20,7 @@ std::string UsageText() {
     return "usage: nightblade [--headless] [--frames N] [--seed S] [--scene NAME]\n"
            "                  [--screenshot FILE@FRAME] [--replay FILE] [--record FILE] [--assets DIR]\n"
            "                  [--audio-out FILE.wav] [--profile] [--level N | --dungeon K]\n"
+           "                  [--gles] [--size WxH]\n"
            "  --help, -h           print this text and exit\n"
            "  --version            print the version and exit\n"
            "  --headless           run without a window, with a fixed 1/60 s time step\n"
@@ -34,7 +35,9 @@ std::string UsageText() {
            "  --audio-out FILE     headless: save the mixed sound of the run as a WAV file\n"
            "  --profile            at exit, print mean and 99th-percentile ms of each frame step\n"
            "  --level N            start straight in story level N\n"
-           "  --dungeon K          start straight in dungeon challenge K\n";
+           "  --dungeon K          start straight in dungeon challenge K\n"
+           "  --gles               render through OpenGL ES 3.0, as on phones\n"
+           "  --size WxH           window (or headless picture) size in pixels\n";
 }
 
 ParsedArgs ParseArgs(int argc, const char* const* argv) {
@@ -85,6 +88,14 @@ ParsedArgs ParseArgs(int argc, const char* const* argv) {
             int& n = a == "--level" ? o.level : o.dungeon;
             if (!value(v) || !ParseNumber(v, n) || n < 0)
                 return fail(std::string(a) + " needs a whole number >= 0");
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--size") {
+            const auto x = value(v) ? v.find('x') : std::string_view::npos;
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 7680 ||
+                o.height > 4320)
+                return fail("--size needs WxH between 64x64 and 7680x4320");
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets needs a folder");
             o.assets = v;

@@ -26,6 +26,11 @@ struct AppOptions {
     /// Print the mean and 99th-percentile time of each frame step and phase at exit.
     bool profile = false;
     bool help = false;
+    /// Render through an OpenGL ES 3.0 context (as on phones) instead of desktop GL.
+    bool gles = false;
+    /// --size WxH: window or headless picture size in pixels (0: settings / 1280x720).
+    int width = 0;
+    int height = 0;
     /// --version: print the version and exit.
     bool version = false;
 

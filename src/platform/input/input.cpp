@@ -37,6 +37,24 @@ void Input::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(1, height);
 }
 
+void Input::SetSafeAreaInsets(const ScreenInsets& insets) {
+    const auto edge = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    safeArea_ = {edge(insets.left), edge(insets.bottom), edge(insets.right), edge(insets.top)};
+}
+
+ScreenInsets Input::safeAreaInsets() const {
+    // Whatever was asked, at least half of each axis stays usable.
+    const auto fit = [](float a, float b, float size) {
+        const float over = a + b - size * 0.5f;
+        if (over <= 0) return std::pair{a, b};
+        const float k = size * 0.5f / (a + b);
+        return std::pair{a * k, b * k};
+    };
+    const auto [l, r] = fit(safeArea_.left, safeArea_.right, static_cast<float>(screenWidth_));
+    const auto [b, t] = fit(safeArea_.bottom, safeArea_.top, static_cast<float>(screenHeight_));
+    return {l, b, r, t};
+}
+
 void Input::BeginFrame() {
     keysDown_.fill(false);
     keysUp_.fill(false);
@@ -138,6 +156,20 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             scroll_ += e.delta;
             break;
         case T::TouchDown: {
+            // Phones hand a lifted finger's id to the next finger at once. When the lift and the
+            // new touch arrive in one frame, the lift must still be seen (a button let go) and
+            // the new touch starts next frame; a touch whose lift never came is cancelled.
+            bool wait = PendingTouch(deferred, e.id);
+            for (Touch& t : touches_) {
+                if (t.fingerId != e.id || t.phase == TouchPhase::Began) continue;
+                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                    t.phase = TouchPhase::Canceled;
+                wait = true;
+            }
+            if (wait) {
+                deferred.push_back(e);
+                break;
+            }
             std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == e.id; });
             touches_.push_back({.fingerId = e.id,
                                 .phase = TouchPhase::Began,
@@ -146,6 +178,10 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             break;
         }
         case T::TouchMove:
+            if (PendingTouch(deferred, e.id)) {
+                deferred.push_back(e);  // stays behind this finger's waiting events
+                break;
+            }
             for (Touch& t : touches_) {
                 if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
                     continue;
@@ -156,6 +192,10 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             break;
         case T::TouchUp:
         case T::TouchCancel:
+            if (PendingTouch(deferred, e.id)) {
+                deferred.push_back(e);
+                break;
+            }
             for (Touch& t : touches_) {
                 if (t.fingerId != e.id || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
                     continue;
@@ -183,6 +223,15 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
             if (!focused_) ReleaseAll(deferred);
             break;
     }
+}
+
+bool Input::PendingTouch(const std::vector<InputEvent>& deferred, int fingerId) {
+    using T = InputEvent::Type;
+    return std::any_of(deferred.begin(), deferred.end(), [&](const InputEvent& d) {
+        const bool touch = d.type == T::TouchDown || d.type == T::TouchMove || d.type == T::TouchUp ||
+                           d.type == T::TouchCancel;
+        return touch && d.id == fingerId;
+    });
 }
 
 void Input::ReleaseAll(std::vector<InputEvent>& deferred) {

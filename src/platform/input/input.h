@@ -13,6 +13,7 @@
 //      first, so everything after the poll sees one consistent picture
 // Positions are pixels from the bottom-left corner of the screen.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,15 @@
 namespace nb {
 
 class Input;
+
+/// Screen edges in pixels (left, bottom, right, top), e.g. the part a notch covers.
+struct ScreenInsets {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
 
 /// A service that produces raw events (the SDL window back end).
 class InputSource {
@@ -118,6 +128,15 @@ class Input : public EngineService {
     int screenHeight() const { return screenHeight_; }
     /// Set by the window back end (and by scripts); 1280×720 until then.
     void SetScreenSize(int width, int height);
+    /// Pixels along each edge that a notch, rounded corners or system bars may cover; the UI
+    /// keeps its content inside. Negative values count as 0; insets never eat more than half
+    /// the screen on an axis.
+    void SetSafeAreaInsets(const ScreenInsets& insets);
+    /// The insets clamped to the current screen.
+    ScreenInsets safeAreaInsets() const;
+    /// Pixels per inch of the display, 0 when unknown (then the UI sizes only by resolution).
+    void SetDisplayDpi(float dpi) { displayDpi_ = std::isfinite(dpi) && dpi > 0 ? dpi : 0; }
+    float displayDpi() const { return displayDpi_; }
     bool cursorVisible() const { return cursorVisible_; }
     /// The window applies it; hidden also means "mouse look" for the desktop controls.
     void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
@@ -156,6 +175,9 @@ class Input : public EngineService {
         return i >= 0 && i < kPadButtons && a[Idx(i)];
     }
     void Apply(const InputEvent& e, std::vector<InputEvent>& deferred);
+    /// Whether an event of this finger already waits for the next frame (later ones queue
+    /// behind it, so a finger's events keep their order).
+    static bool PendingTouch(const std::vector<InputEvent>& deferred, int fingerId);
     void ReleaseAll(std::vector<InputEvent>& deferred);
     void UpdateAxes(float dt);
     float RawAxis(const AxisBinding& a) const;
@@ -189,6 +211,8 @@ class Input : public EngineService {
     std::vector<float> axisValues_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    ScreenInsets safeArea_;
+    float displayDpi_ = 0;
     bool cursorVisible_ = true;
     bool focused_ = true;
     std::optional<InputScript> script_;

@@ -12,7 +12,9 @@ Renderer* CreateGraphics(Engine& engine, const GraphicsDesc& desc) {
         engine.services().Remove<Window>();
         return nullptr;
     }
-    Renderer& r = engine.services().Emplace<Renderer>(engine, window, desc.renderer);
+    RendererDesc rd = desc.renderer;
+    rd.gles = window.gles();  // the context actually made decides the shader preamble
+    Renderer& r = engine.services().Emplace<Renderer>(engine, window, rd);
     if (!r.ok()) {
         engine.services().Remove<Renderer>();
         engine.services().Remove<Window>();
@@ -28,6 +30,7 @@ Renderer* CreateHeadlessGraphics(Engine& engine, int width, int height, Renderer
     d.window.headless = true;
     d.window.vsync = false;
     d.window.highDpi = false;
+    d.window.gles = renderer.gles;
     d.renderer = renderer;
     return CreateGraphics(engine, d);
 }
@@ -38,6 +41,10 @@ WindowDesc WindowDescFromSettings(const Settings& settings) {
     d.vsync = settings.GetBool("video.vsync", d.vsync);
     d.width = std::clamp(settings.GetInt("video.width", d.width), 320, 7680);
     d.height = std::clamp(settings.GetInt("video.height", d.height), 200, 4320);
+    d.gles = settings.GetBool("video.gles", d.gles);
+    d.dpi = std::clamp(settings.GetFloat("video.dpi", d.dpi), 0.0f, 2000.0f);
+    d.safeArea = {settings.GetFloat("video.safeArea.left", 0), settings.GetFloat("video.safeArea.bottom", 0),
+                  settings.GetFloat("video.safeArea.right", 0), settings.GetFloat("video.safeArea.top", 0)};
     return d;
 }
 

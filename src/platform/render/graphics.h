@@ -19,9 +19,9 @@ struct GraphicsDesc {
 /// on without drawing.
 Renderer* CreateGraphics(Engine& engine, const GraphicsDesc& desc);
 /// An offscreen GL context of `width` × `height` pixels (SDL's offscreen driver, or a hidden
-/// window under SDL_VIDEODRIVER) with the same renderer.
+/// window under SDL_VIDEODRIVER) with the same renderer; `renderer.gles` asks for OpenGL ES.
 Renderer* CreateHeadlessGraphics(Engine& engine, int width, int height, RendererDesc renderer = {});
-/// "video.fullscreen", "video.vsync", "video.width", "video.height" from settings.
+/// "video.fullscreen", "video.vsync", "video.width", "video.height", "video.gles" from settings.
 WindowDesc WindowDescFromSettings(const Settings& settings);
 
 }  // namespace nb

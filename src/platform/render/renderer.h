@@ -24,7 +24,8 @@ struct RendererDesc {
     /// Shadow map edge in texels.
     int shadowMapSize = 2048;
     bool shadows = true;
-    /// Use GLSL ES 3.00 headers (GLES contexts).
+    /// GLSL ES 3.00 preamble (GLES contexts). CreateGraphics sets it from the context made;
+    /// CreateHeadlessGraphics also reads it as the request for an ES context.
     bool gles = false;
     /// The plain look: flat UV texturing, no normal maps, tone curve or edge smoothing (for
     /// side-by-side cost comparisons and the weakest GL targets).

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/log.h"
+#include "platform/input/app_events.h"
 #include "platform/input/sdl_events.h"
 
 namespace nb {
@@ -29,9 +30,29 @@ Window::Window(Engine& engine, WindowDesc desc) : engine_(engine), desc_(std::mo
         }
     }
     sdlVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    if (!CreateContext(desc_.gles)) {
+        if (!desc_.gles || kPlatformGles) return;
+        Log::Warning("Window: no OpenGL ES 3.0 context here; using desktop OpenGL 3.3 core");
+        if (!CreateContext(false)) return;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SetVSync(desc_.vsync && !desc_.headless);
+    pads_ = std::make_unique<SdlGamepads>();
+    if (desc_.fullscreen && !desc_.headless) SetFullscreen(true);
+    UpdateSize(&Input::Of(engine_));
+    Log::Info("Window: " + driver() + ", " + glVersion() + ", " + glRenderer() + ", " +
+              std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_));
+}
+
+bool Window::CreateContext(bool es) {
+    // EGL's ES driver rather than GLX: the same path a phone takes, and the one Mesa offers
+    // on the offscreen driver.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, es ? "1" : "0");
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -42,22 +63,25 @@ Window::Window(Engine& engine, WindowDesc desc) : engine_(engine), desc_(std::mo
                                std::max(1, desc_.width), std::max(1, desc_.height), flags);
     if (!window_) {
         Log::Error(std::string("Window: cannot create window: ") + SDL_GetError());
-        return;
+        return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        Log::Error(std::string("Window: cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+        Log::Write(es ? LogLevel::Warning : LogLevel::Error, std::string("Window: cannot create an ") +
+                                                                 (es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                                                                 " context: " + SDL_GetError());
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        return;
+        return false;
     }
-    SDL_GL_MakeCurrent(window_, context_);
-    SetVSync(desc_.vsync && !desc_.headless);
-    pads_ = std::make_unique<SdlGamepads>();
-    if (desc_.fullscreen && !desc_.headless) SetFullscreen(true);
-    UpdateSize(&Input::Of(engine_));
-    Log::Info("Window: " + driver() + ", " + glRenderer() + ", " + std::to_string(pixelWidth_) + "x" +
-              std::to_string(pixelHeight_));
+    gles_ = es;
+    return true;
+}
+
+std::string Window::glVersion() const {
+    if (!context_) return "none";
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v ? v : "?";
 }
 
 Window::~Window() {
@@ -114,7 +138,30 @@ void Window::UpdateSize(Input* input) {
         pixelWidth_ = windowWidth_;
         pixelHeight_ = windowHeight_;
     }
-    if (input) input->SetScreenSize(pixelWidth_, pixelHeight_);
+    if (!input) return;
+    input->SetScreenSize(pixelWidth_, pixelHeight_);
+    input->SetSafeAreaInsets(desc_.safeArea);
+    float dpi = desc_.dpi;
+#ifdef __ANDROID__
+    // A phone reports its real density; a desktop's figure is often a guess, so it is not used.
+    if (dpi <= 0 && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0)
+        dpi = 0;
+#endif
+    input->SetDisplayDpi(dpi);
+}
+
+void Window::SetAppEventHandler(std::function<void(AppEvent)> handler) {
+    appEvents_ = std::move(handler);
+}
+
+void Window::OnAppEvent(AppEvent e) {
+    if (appEvents_) return appEvents_(e);
+    // Nobody manages the app's life: the components still hear of pauses, and an ending
+    // system still ends the run.
+    if (e == AppEvent::EnterBackground || e == AppEvent::EnterForeground)
+        engine_.SetApplicationPaused(e == AppEvent::EnterBackground);
+    else if (e == AppEvent::Terminating)
+        engine_.RequestQuit();
 }
 
 void Window::BeginFrame() {
@@ -122,6 +169,12 @@ void Window::BeginFrame() {
 }
 
 void Window::PollInput(Input& input) {
+    Pump(&input);
+}
+
+void Window::WaitForEvents(int ms, Input& input) {
+    if (!sdlVideo_) return;
+    SDL_WaitEventTimeout(nullptr, ms);
     Pump(&input);
 }
 
@@ -133,24 +186,16 @@ void Window::Pump(Input* input) {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (auto app = TranslateSdlAppEvent(e)) {
+            OnAppEvent(*app);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 engine_.RequestQuit();
                 continue;
-            case SDL_APP_WILLENTERBACKGROUND:
-                engine_.SetApplicationPaused(true);
-                continue;
-            case SDL_APP_DIDENTERFOREGROUND:
-                engine_.SetApplicationPaused(false);
-                continue;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        engine_.SetApplicationPaused(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        engine_.SetApplicationPaused(false);
-                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateSize(input);
                         break;

@@ -1,15 +1,21 @@
 #pragma once
-// The SDL2 window and its OpenGL 3.3 core context (engine service). Windowed runs get a
-// resizable, high-DPI window with vsync; headless runs get the same context on SDL's
-// offscreen (EGL) driver, or a hidden window when SDL_VIDEODRIVER names another driver (Xvfb).
+// The SDL2 window and its GL context (engine service): OpenGL 3.3 core on desktops, OpenGL ES
+// 3.0 on phones or when asked for (`gles`; Mesa gives one through EGL, also offscreen).
+// Windowed runs get a resizable, high-DPI window with vsync; headless runs get the same
+// context on SDL's offscreen (EGL) driver, or a hidden window when SDL_VIDEODRIVER names
+// another driver (Xvfb).
 //
-// Events it handles itself: quit → Engine::RequestQuit; minimise / app to background →
-// Engine::SetApplicationPaused(true), restore → false; F11 toggles full screen; size changes
-// go to Input::SetScreenSize. Everything else goes to Input as our own events.
+// Events it handles itself: quit → Engine::RequestQuit; the app's background, foreground,
+// low-memory and terminating events (minimise and restore on desktops) → the app-event
+// handler (AppLifecycle), or without one Engine::SetApplicationPaused and RequestQuit; F11
+// toggles full screen; size changes go to Input::SetScreenSize. Everything else goes to
+// Input as our own events.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/input/app_events.h"
 #include "platform/input/input.h"
 
 struct SDL_Window;
@@ -17,6 +23,12 @@ struct SDL_Window;
 namespace nb {
 
 class SdlGamepads;
+
+#ifdef __ANDROID__
+inline constexpr bool kPlatformGles = true;
+#else
+inline constexpr bool kPlatformGles = false;
+#endif
 
 struct WindowDesc {
     std::string title = "nightblade";
@@ -28,6 +40,14 @@ struct WindowDesc {
     bool resizable = true;
     /// No visible window: offscreen driver (or hidden window), no presenting, no vsync.
     bool headless = false;
+    /// An OpenGL ES 3.0 context instead of desktop 3.3 core (always on Android). A desktop
+    /// without ES falls back to core with one warning; `gles()` tells which one was made.
+    bool gles = kPlatformGles;
+    /// Display pixels per inch for the UI's physical sizes; 0: the display's own on phones,
+    /// unknown on desktops (whose reported DPI says little about a thumb).
+    float dpi = 0;
+    /// Screen edges the UI keeps clear (pixels); phones would add their notch here.
+    ScreenInsets safeArea;
 };
 
 class Window : public EngineService, public InputSource {
@@ -48,6 +68,10 @@ class Window : public EngineService, public InputSource {
     std::string driver() const;
     /// GL_RENDERER of the context, e.g. "llvmpipe (...)".
     std::string glRenderer() const;
+    /// GL_VERSION of the context, e.g. "OpenGL ES 3.2 Mesa 22.3.6".
+    std::string glVersion() const;
+    /// Whether the context is OpenGL ES (shaders then need the ES preamble).
+    bool gles() const { return gles_; }
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -59,18 +83,25 @@ class Window : public EngineService, public InputSource {
     void Present();
 
     void PollInput(Input& input) override;
+    /// Sleeps until an event arrives (at most `ms`), then handles the events as PollInput.
+    void WaitForEvents(int ms, Input& input);
     /// Without an Input service, events are still pumped so quit and resize work.
     void BeginFrame() override;
+    /// Who hears of background, foreground, low memory and termination (one handler).
+    void SetAppEventHandler(std::function<void(AppEvent)> handler);
 
   private:
     void Pump(Input* input);
     void UpdateSize(Input* input);
+    bool CreateContext(bool es);
+    void OnAppEvent(AppEvent e);
 
     Engine& engine_;
     WindowDesc desc_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<SdlGamepads> pads_;
+    std::function<void(AppEvent)> appEvents_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     int windowWidth_ = 0;
@@ -78,6 +109,7 @@ class Window : public EngineService, public InputSource {
     bool fullscreen_ = false;
     bool cursorShown_ = true;
     bool sdlVideo_ = false;
+    bool gles_ = false;
 };
 
 }  // namespace nb

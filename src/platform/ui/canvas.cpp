@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/rect_transform.h"
@@ -30,17 +31,29 @@ Canvas::~Canvas() {
 }
 
 void Canvas::Fit(int screenWidth, int screenHeight) {
-    const float w = static_cast<float>(std::max(1, screenWidth));
-    const float h = static_cast<float>(std::max(1, screenHeight));
+    const Input* in = engine().services().Get<Input>();
+    Fit(screenWidth, screenHeight, in ? in->safeAreaInsets() : ScreenInsets{}, in ? in->displayDpi() : 0);
+}
+
+void Canvas::Fit(int screenWidth, int screenHeight, const ScreenInsets& insets, float dpi) {
+    const float sw = static_cast<float>(std::max(1, screenWidth));
+    const float sh = static_cast<float>(std::max(1, screenHeight));
+    const ScreenInsets in = respectSafeArea ? insets : ScreenInsets{};
+    const float w = std::max(1.0f, sw - in.left - in.right);
+    const float h = std::max(1.0f, sh - in.bottom - in.top);
     scale_ = 1;
     if (scaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
         const float lw = std::log2(w / referenceResolution.x);
         const float lh = std::log2(h / referenceResolution.y);
         scale_ = std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
+        if (referenceDpi > 0 && dpi > 0 && std::isfinite(physicalLimit)) {
+            const float limit = std::max(1.0f, physicalLimit);
+            scale_ = std::clamp(dpi / referenceDpi, scale_ / limit, scale_);
+        }
     }
     size_ = {w / scale_, h / scale_};
     Transform& t = transform();
-    const Vec3 pos(w * 0.5f, h * 0.5f, 0);
+    const Vec3 pos(in.left + w * 0.5f, in.bottom + h * 0.5f, 0);
     if (t.position() != pos) t.SetPosition(pos);
     if (t.rotation() != kIdentity) t.SetRotation(kIdentity);
     const Vec3 sc(scale_, scale_, 1);

@@ -1,9 +1,16 @@
 #pragma once
 // Root of a screen-space UI. It scales its subtree from a reference resolution to the screen
 // (blending width and height matching) and places its own Transform so that canvas units map
-// to screen pixels: the canvas centre at the screen centre, scaled by `scaleFactor()`.
-// Canvases draw over the 3D view in order of `sortingOrder`, then in scene order.
+// to screen pixels: the canvas centre at the centre of the screen's safe area (inside notches
+// and rounded corners, Input::safeAreaInsets), scaled by `scaleFactor()`.
+//
+// With `referenceDpi` set and the display's DPI known, the scale follows the display, so that
+// controls keep one size under the thumb (one canvas unit is 1/referenceDpi inch), within
+// limits: never larger than the resolution's own scale (a layout made for the reference
+// stays on screen) and at most `physicalLimit` times smaller (a tablet's dialogs do not turn
+// tiny).
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 
 namespace nb {
 
@@ -17,13 +24,22 @@ class Canvas : public Component {
     /// Off: one canvas unit is one pixel.
     bool scaleWithScreenSize = true;
     int sortingOrder = 0;
+    /// Lay out inside the safe area (off: the whole screen, e.g. for a backdrop).
+    bool respectSafeArea = true;
+    /// Canvas units per inch on a display of known DPI; 0 sizes by resolution only.
+    float referenceDpi = 0;
+    /// How many times smaller than the resolution's scale the DPI may make it (>= 1).
+    float physicalLimit = 1.5f;
 
     /// Screen pixels per canvas unit from the last layout.
     float scaleFactor() const { return scale_; }
     /// Canvas size in canvas units from the last layout.
     Vec2 size() const { return size_; }
-    /// Computes the scale for a screen and places the canvas Transform.
+    /// Computes the scale for a screen and places the canvas Transform (safe area and DPI from
+    /// the engine's Input, when there is one).
     void Fit(int screenWidth, int screenHeight);
+    /// The same for explicit insets and DPI (0: unknown).
+    void Fit(int screenWidth, int screenHeight, const ScreenInsets& insets, float dpi);
 
     ~Canvas() override;
     void Awake() override;
@@ -34,7 +50,10 @@ class Canvas : public Component {
         t.Field("referenceResolution", &Canvas::referenceResolution)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
-            .Field("sortingOrder", &Canvas::sortingOrder);
+            .Field("sortingOrder", &Canvas::sortingOrder)
+            .Field("respectSafeArea", &Canvas::respectSafeArea)
+            .Field("referenceDpi", &Canvas::referenceDpi)
+            .Field("physicalLimit", &Canvas::physicalLimit);
     }
 
   private:
