@@ -8,7 +8,7 @@
 #include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
-#include "frontend/placeholder_menu.h"
+#include "frontend/frontend_setup.h"
 #include "level/ad_announcements.h"
 #include "level/level_progress.h"
 #include "level/level_types.h"
@@ -42,6 +42,7 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
             nb::Log::Error("Nightblade: no prefabs/SoundManager; the game runs without sound");
         }
     }
+    SetUpFrontend(engine, context);
 }
 
 std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& context) {
@@ -71,7 +72,7 @@ std::string DirectStartScene(const nb::AppOptions& options, nb::AppContext& cont
 nb::GameHooks GameHooksForNightblade() {
     nb::GameHooks hooks;
     hooks.setUp = SetUpGame;
-    hooks.startScene = "TrainingYard";
+    hooks.startScene = "Splash";
     hooks.chooseStartScene = DirectStartScene;
     hooks.beforeRun = StartBot;
     hooks.afterRun = BotVerdict;

@@ -1,5 +1,8 @@
 #include "audio/sound_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/voice_over_captions.h"
 
 using nb::Ref;
@@ -30,9 +33,18 @@ void SoundManager::StartClip(nb::AudioSource& source, const Clip& clip, bool loo
     source.clip = clip;
     source.loop = looped;
     source.pitch = pitch;
-    source.volume = volume;
+    const bool music = &source == MusicAudioSource.Get();
+    if (music) musicClipVolume_ = volume;
+    source.volume = volume * (music ? musicVolume : effectsVolume);
     source.mute = false;
     source.Play();
+}
+
+void SoundManager::SetPlayerVolumes(float music, float effects) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+    musicVolume = unit(music);
+    effectsVolume = unit(effects);
+    if (nb::AudioSource* m = MusicAudioSource.Get()) m->volume = musicClipVolume_ * musicVolume;
 }
 
 const SoundManager::Clip* SoundManager::Draw(const Clips& clips, int bound) {
@@ -283,7 +295,7 @@ Routine SoundManager::PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, i
             nb::AudioSource& s = *MultipleVoiceOverAudioSource;
             s.clip = clip;
             s.pitch = pPitch;
-            s.volume = volum;
+            s.volume = volum * effectsVolume;
             s.mute = false;
             s.Play();
             co_await nb::Wait(clip ? clip->length() : 0.0f);

@@ -51,6 +51,10 @@ class SoundManager : public nb::Component {
     bool isVoiceOverPlaying = false;
     bool isMultipleVoiceOverPlaying = false;
     bool isSoundPlayed = false;
+    /// The player's volume settings (0..1), on top of each clip's own volume: music for the
+    /// music source, effects for every other source.
+    float musicVolume = 1;
+    float effectsVolume = 1;
 
     /// The single live manager; empty until the first one is created.
     static inline SoundManager* soundInitializer = nullptr;
@@ -62,6 +66,8 @@ class SoundManager : public nb::Component {
     void OnDestroy() override;
 
     void PlayMusic(int pMusicID);
+    /// Sets the player's volumes; the music playing now follows at once.
+    void SetPlayerVolumes(float music, float effects);
     void PlaySound(int pSoundID);
     void PlayVoiceOverSound(int pSoundID);
     void PlayExtraSound(int pSoundID, float pitch);
@@ -85,7 +91,9 @@ class SoundManager : public nb::Component {
     nb::Routine PlayTypingSound(Clip pSound);
     /// Entry r mod length of a random r below `bound`, or nothing for an empty list.
     const Clip* Draw(const Clips& clips, int bound);
-    static void StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume);
+    void StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume);
+    /// The own volume of the music clip playing now, before the player's music volume.
+    float musicClipVolume_ = 1;
 };
 
 void RegisterAudioGameTypes(nb::TypeRegistry& registry);

@@ -137,6 +137,8 @@ class HUD : public nb::Component, public HeroHud {
     void SkikCutScene();
     /// What the back key does in the current game state.
     void Back();
+    /// Opens the player's settings panel (the pause dialog's settings button).
+    void OpenSettings();
     /// The process-wide sound manager, or nullptr before one exists.
     SoundManager* getSoundManager();
 

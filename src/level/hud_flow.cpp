@@ -11,6 +11,7 @@
 #include "level/ad_announcements.h"
 #include "level/hud.h"
 #include "level/level_progress.h"
+#include "level/settings_opener.h"
 #include "platform/app/app.h"
 #include "platform/app/open_url.h"
 #include "platform/core/log.h"
@@ -61,6 +62,7 @@ void HUD::DescribeFlow(nb::TypeBuilder<HUD>& t) {
         .Method("RateUs", &HUD::RateUs)
         .Method("SkikCutScene", &HUD::SkikCutScene)
         .Method("Back", &HUD::Back)
+        .Method("OpenSettings", &HUD::OpenSettings)
         .Method("setPlayerController", &HUD::setPlayerController)
         .Method("showWeaponSwitchButton", &HUD::showWeaponSwitchButton)
         .Method("HideWeaponSwitchButton", &HUD::HideWeaponSwitchButton)
@@ -137,7 +139,12 @@ void HUD::Update() {
     // The back key arrives in the same control struct the hero reads, from the touch kit.
     HeroControls controls;
     TouchControlSource(engine(), nullptr, nullptr).Fill(controls, Time().unscaledDeltaTime);
-    if (controls.back.down) Back();
+    // An open settings panel takes the back key first (it closes, the game stays paused).
+    if (controls.back.down && !SettingsOpener::Back(engine())) Back();
+}
+
+void HUD::OpenSettings() {
+    SettingsOpener::Open(engine());
 }
 
 void HUD::LateUpdate() {

@@ -64,6 +64,7 @@ void TouchControlSource::Fill(HeroControls& out, float) {
     }
     // The pad's value already holds the mouse-look and right-stick share of the frame.
     out.look = pad_ ? pad_->value() : kit.DesktopLook() * kPadlessLookScale;
+    if (kit.bindings().invertLook) out.look.y = -out.look.y;
     for (const HeroControls::Named& n : HeroControls::Buttons()) {
         const std::string name(n.name);
         out.*n.button = {kit.GetButtonDown(name), kit.GetButton(name)};

@@ -9,7 +9,6 @@
 #include "game_setup.h"
 #include "level/ad_announcements.h"
 #include "platform/app/app.h"
-#include "platform/assets/instantiate.h"
 #include "platform/assets/prefab_library.h"
 #include "platform/prefs/temp_dir.h"
 
@@ -19,11 +18,10 @@ TEST(AdsInTheGame, the_prefab_makes_the_manager_and_announced_moments_reach_it) 
     nb::AppOptions options;
     options.headless = true;
     auto engine = nb::CreateEngine(options, GameHooksForNightblade(), temp.Path() / "prefs.db");
-    nb::GameObject* prefab = nb::PrefabLibrary::Of(*engine).Get("prefabs/AdsManager");
-    ASSERT_NE(prefab, nullptr);
-    auto* ads = nb::Instantiate(*prefab)->GetComponent<AdsManager>();
+    // The front end's set-up makes the one manager from its prefab.
+    ASSERT_NE(nb::PrefabLibrary::Of(*engine).Get("prefabs/AdsManager"), nullptr);
+    AdsManager* ads = AdsManager::Instance();
     ASSERT_NE(ads, nullptr);
-    EXPECT_EQ(AdsManager::Instance(), ads);
     EXPECT_TRUE(std::regex_match(ads->netBGameId, std::regex("[0-9]{7}")));
     EXPECT_TRUE(std::regex_match(ads->NetA_appKey, std::regex("[0-9a-f]{8}")));
     EXPECT_EQ(ads->rewarded_netB_ads, "rewardedVideo");

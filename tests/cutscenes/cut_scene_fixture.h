@@ -61,6 +61,7 @@ class CutSceneTest : public GamePlayTest {
     /// A finger taps the centre of any UI object.
     void TapObject(GameObject* w) {
         ASSERT_NE(w, nullptr);
+        CloseAdCards();
         Step();  // lays out what the last frame showed
         const auto c = w->GetComponent<RectTransform>()->ScreenCorners();
         const Vec2 at = (c[0] + c[2]) * 0.5f;

@@ -88,8 +88,8 @@ TEST_F(CutSceneShots, intro_caption_dialog_sliding_in_and_the_camera_cut_scene) 
     const auto introShot = Shoot("cutscene_intro_caption");
     if (!introShot) GTEST_SKIP() << "no offscreen GL context";
     EXPECT_GT(intro->cutSceneTxt->text.size(), 30u);
-    const Color sky = Area(*introShot, 500, 660, 280, 40);
-    const Color box = Area(*introShot, 200, 60, 60, 60);  // the caption box's dark left end
+    const Color sky = Area(*introShot, 1050, 660, 200, 40);  // beside the top banner ad
+    const Color box = Area(*introShot, 200, 60, 60, 60);     // the caption box's dark left end
     EXPECT_GT(sky.b, sky.r) << "the intro camera looks at the town under the sky";
     EXPECT_LT(Brightness(box), 0.2f) << "the caption box at the bottom";
 

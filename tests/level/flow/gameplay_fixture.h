@@ -10,13 +10,18 @@
 #include <memory>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
 #include "game_setup.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
 #include "platform/input/input.h"
+#include "platform/kits/ads/ad_network_a.h"
+#include "platform/kits/ads/ad_network_b.h"
+#include "platform/kits/ads/house_ad_card.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "player/hero_ctrl.h"
 
@@ -116,8 +121,20 @@ class GamePlayTest : public ::testing::Test {
         Transform* t = hud->transform().Find(path);
         return t ? &t->gameObject() : nullptr;
     }
-    /// A finger taps the centre of a HUD widget.
+    /// The player closes the ad cards an announced moment put over the game.
+    void CloseAdCards() {
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads) return;
+        if (ads->networkA()) {
+            if (HouseAdCard* card = ads->networkA()->shownCard()) card->closeButton()->Click();
+        }
+        if (ads->networkB()) {
+            for (HouseAdCard* card : ads->networkB()->shownCards()) card->closeButton()->Click();
+        }
+    }
+    /// A finger taps the centre of a HUD widget (after closing any ad card over it).
     void Tap(std::string_view path) {
+        CloseAdCards();
         Frame();  // lays out what the last frame showed
         GameObject* w = Widget(path);
         ASSERT_NE(w, nullptr) << path;

@@ -44,6 +44,11 @@ class LevelFlow : public GamePlayTest {
         ASSERT_TRUE(RequestLevelState(GS::LevelFailed));
         ASSERT_TRUE(RunUntil([&] { return DialogShown(M::LevelFaided); }, 3));
     }
+    /// Whether the menu opened on its level-selection panel (what Home asks for).
+    bool LevelPanelShown() {
+        GameObject* panel = engine->activeScene().FindIncludingInactive("Canvas/LevelSelectionPanel");
+        return panel && panel->activeSelf();
+    }
     /// Waits for the loading scene and then for `scene` to replace it.
     void ArriveIn(const std::string& scene) {
         ASSERT_TRUE(RunUntil([&] { return SceneName() == "Loading"; }, 2))
@@ -245,7 +250,7 @@ TEST_F(LevelFlow, back_key_pauses_and_resumes_once_per_press_and_leaves_a_finish
     Fail();
     Press(KeyCode::Escape);
     ArriveIn("MainMenu");
-    EXPECT_TRUE(GameConstants::isLevelSelectionMenu) << "back on a finished level goes home";
+    EXPECT_TRUE(LevelPanelShown()) << "back on a finished level goes home";
 }
 
 TEST_F(LevelFlow, leaving_passes_through_loading_to_the_right_scene_and_level) {
@@ -283,7 +288,7 @@ TEST_F(LevelFlow, leaving_passes_through_loading_to_the_right_scene_and_level) {
         EXPECT_EQ(GameConstants::currentLevel, c.expectLevel);
         EXPECT_FALSE(GameConstants::isDungeonModeActivated);
         if (std::string(c.scene) == "MainMenu") {
-            EXPECT_EQ(GameConstants::isLevelSelectionMenu, c.expectLevelMenu);
+            EXPECT_EQ(LevelPanelShown(), c.expectLevelMenu);
             continue;
         }
         ASSERT_NE(hud, nullptr);

@@ -37,8 +37,10 @@ nlohmann::json ControlBindings::ToJson() const {
         if (a.padAxis != GamepadAxis::Count) e["pad"] = std::string(GamepadAxisName(a.padAxis));
         stick[name] = std::move(e);
     }
-    j["look"] = {
-        {"mouseSensitivity", mouseSensitivity}, {"padSensitivity", padSensitivity}, {"mouseLook", mouseLook}};
+    j["look"] = {{"mouseSensitivity", mouseSensitivity},
+                 {"padSensitivity", padSensitivity},
+                 {"mouseLook", mouseLook},
+                 {"invertLook", invertLook}};
     return j;
 }
 
@@ -113,6 +115,7 @@ bool TouchControls::LoadUserBindings(const std::filesystem::path& settingsFile) 
                 if (look->contains("mouseSensitivity")) bindings_.mouseSensitivity = user->mouseSensitivity;
                 if (look->contains("padSensitivity")) bindings_.padSensitivity = user->padSensitivity;
                 if (look->contains("mouseLook")) bindings_.mouseLook = user->mouseLook;
+                if (look->contains("invertLook")) bindings_.invertLook = user->invertLook;
             }
             return true;
         }

@@ -118,6 +118,13 @@ std::optional<ControlBindings> ControlBindings::FromJson(const nlohmann::json& j
             }
             b.mouseLook = v->get<std::string>();
         }
+        if (auto v = it->find("invertLook"); v != it->end()) {
+            if (!v->is_boolean()) {
+                error = "\"invertLook\" must be true or false";
+                return std::nullopt;
+            }
+            b.invertLook = v->get<bool>();
+        }
         if (b.mouseLook != "always" && b.mouseLook != "cursorHidden" && b.mouseLook != "rightButton") {
             error = "\"mouseLook\" must be always, cursorHidden or rightButton";
             return std::nullopt;

@@ -45,6 +45,8 @@ struct ControlBindings {
     /// "always", "cursorHidden" (default: mouse look while the game hides the pointer) or
     /// "rightButton" (while the right button is held).
     std::string mouseLook = "cursorHidden";
+    /// The player's choice to pitch the camera the other way (a look drag up looks down).
+    bool invertLook = false;
 
     /// WASD/arrows and the left stick for the stick; space, 1, 2, C, E, G, V, X, F1-F3, left
     /// Shift, Escape and pad buttons for Jump, Punch, Kick, SelectWeapon, Climb, Throw,
