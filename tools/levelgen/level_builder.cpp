@@ -445,6 +445,7 @@ class Builder {
         } else {
             point(0, x, z);
         }
+        guards_.push_back(std::string(RootName()) + "/Guards/" + name);
         const std::filesystem::path prefab = options_.assets / "prefabs" / (kind + ".json");
         if (!options_.assets.empty() && std::filesystem::exists(prefab)) {
             Json override{{"patrolWayPoints", points}, {"isTalking", mode == "talking"}};
@@ -847,7 +848,8 @@ class Builder {
 
     void WaveRoot() {
         // The waves of the dungeon challenges and the level's camera cut scene hang here. The
-        // camera stays off until its cut-scene component exists to switch it on and off.
+        // camera stays off until its cut-scene component exists to switch it on and off. The
+        // wave lets loose every guard placed so far, in the order the description lists them.
         Json cam{{"name", "CutSceneCamera"},
                  {"tag", "CutSceneCamera"},
                  {"active", false},
@@ -856,12 +858,16 @@ class Builder {
                  {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1}}})}};
         Json& root = Group("WaveRoot");
         root["children"].push_back(cam);
+        root["components"] = Json::array(
+            {Json{{"type", "EnemyWaveController"}, {"enemies", guards_}, {"enemyActivationTime", 10}}});
     }
 
     std::string_view RootName() const { return root_["name"].get_ref<const std::string&>(); }
 
     Options options_;
     Json root_;
+    /// Paths of the guards placed so far, in description order (the wave's release order).
+    std::vector<std::string> guards_;
     /// Index of each group among the root's children.
     std::map<std::string, std::size_t> group_;
     int line_ = 0;
