@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../game_scene_world.h"
 #include "core/game_constants.h"
 #include "game_setup.h"
 #include "platform/app/app.h"
@@ -102,33 +103,9 @@ json Town(int civilians, int guards) {
     return {{"objects", objects}};
 }
 
-struct World {
-    std::filesystem::path prefs;
-    std::unique_ptr<nb::Engine> engine;
-
-    World(int civilians, int guards, const std::string& tag) {
-        prefs = std::filesystem::temp_directory_path() / ("civilians-bench-" + tag + ".db");
-        nb::AppOptions options;
-        options.headless = true;
-        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
-        const json doc = Town(civilians, guards);
-        engine->RegisterScene("Town", [doc](nb::Scene& s) -> std::string {
-            try {
-                nb::BuildFromJson(doc, s, "scenes/Town.json");
-                return {};
-            } catch (const std::exception& e) {
-                return e.what();
-            }
-        });
-        if (!engine->LoadSceneNow("Town")) std::abort();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        for (int i = 0; i < kWarmup; ++i) engine->Frame(kDt);
-    }
-    ~World() {
-        engine.reset();
-        std::error_code ec;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s, ec);
-    }
+struct World : nb::bench::GameSceneWorld {
+    World(int civilians, int guards, const std::string& tag)
+        : GameSceneWorld("Town", Town(civilians, guards), "civilians-bench-" + tag, kWarmup, kDt) {}
 };
 
 void Quiet() {

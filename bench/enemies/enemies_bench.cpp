@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../game_scene_world.h"
 #include "core/game_constants.h"
 #include "game_setup.h"
 #include "platform/app/app.h"
@@ -88,34 +89,10 @@ json Level(int patrolling, int chasing) {
     return {{"objects", objects}};
 }
 
-struct World {
-    std::filesystem::path prefs;
-    std::unique_ptr<nb::Engine> engine;
-
-    World(int patrolling, int chasing, const std::string& tag) {
-        prefs = std::filesystem::temp_directory_path() / ("enemies-bench-" + tag + ".db");
-        nb::AppOptions options;
-        options.headless = true;
-        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
-        const json doc = Level(patrolling, chasing);
-        engine->RegisterScene("GuardLevel", [doc](nb::Scene& s) -> std::string {
-            try {
-                nb::BuildFromJson(doc, s, "scenes/GuardLevel.json");
-                return {};
-            } catch (const std::exception& e) {
-                return e.what();
-            }
-        });
-        if (!engine->LoadSceneNow("GuardLevel")) std::abort();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        GameConstants::isShieldVisible = true;
-        for (int i = 0; i < kWarmup; ++i) engine->Frame(kDt);
-    }
-    ~World() {
-        engine.reset();
-        std::error_code ec;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s, ec);
-    }
+struct World : nb::bench::GameSceneWorld {
+    World(int patrolling, int chasing, const std::string& tag)
+        : GameSceneWorld("GuardLevel", Level(patrolling, chasing), "enemies-bench-" + tag, kWarmup, kDt,
+                         [] { GameConstants::isShieldVisible = true; }) {}
 };
 
 void Quiet() {
