@@ -1,10 +1,13 @@
 // The game under random input, for scripts/soak: every scene in turn (the yard, the demo, the
 // front end's scenes and every built story level and dungeon challenge), with several fingers on
 // the screen at once, random keys, mouse and gamepad, pauses and resumes, losing and regaining
-// focus, and scenes left and re-entered. Fails (non-zero exit) on a frame slower than one second
-// or memory that keeps growing; the sanitizer build stops it at the first report.
+// focus, and scenes left and re-entered. Fails (non-zero exit) on a hang (a frame over one second
+// of the main thread's CPU time, or over ten seconds of wall time: the machine may be busy with
+// other work), a named scene that does not exist or memory that keeps growing; the sanitizer build
+// stops it at the first report.
 //   monkey SECONDS [seed]
 #include <malloc.h>
+#include <time.h>
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/allocator_interface.h>)
@@ -63,9 +66,14 @@ struct Visit {
 /// three challenges (which live in level 0's template).
 std::vector<Visit> AllVisits(const std::filesystem::path& assets) {
     std::vector<Visit> visits;
-    for (const char* scene : {"TrainingYard", "Demo", "GameSplash", "MainMenu"})
-        if (std::filesystem::exists(assets / "scenes" / (std::string(scene) + ".json")))
-            visits.push_back({scene, scene});
+    for (const char* scene : {"TrainingYard", "Demo", "Splash", "MainMenu"}) {
+        // A name that matches no scene would quietly leave that scene unplayed.
+        if (!std::filesystem::exists(assets / "scenes" / (std::string(scene) + ".json"))) {
+            std::printf("monkey: no scene %s under %s\n", scene, assets.string().c_str());
+            return {};
+        }
+        visits.push_back({scene, scene});
+    }
     std::vector<int> levels;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(assets / "levels", ec)) {
@@ -91,6 +99,13 @@ bool Enter(Engine& engine, const Visit& v) {
     }
     GameConstants::currentScene = v.scene;
     return engine.LoadSceneNow(v.scene);
+}
+
+/// CPU time of the calling thread, in ms: unlike wall time, not stretched by a loaded machine.
+long ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 class Monkey {
@@ -169,11 +184,13 @@ int main(int argc, char** argv) {
     o.assets = loading::DefaultAssets().string();
     auto engine = CreateEngine(o, GameHooksForNightblade());
     const std::vector<Visit> visits = AllVisits(o.assets);
+    if (visits.empty()) return 1;
     Monkey monkey(*engine, seed);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::map<std::string, std::vector<long>> heap;  // heap in use at each entry, by scene
-    long frames = 0, slowest = 0;
+    long frames = 0, slowest = 0, slowestCpu = 0;
+    std::string slowestAt;
     int entries = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         // Each seed starts somewhere else, so that short runs cover different places.
@@ -190,20 +207,26 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 300; ++i) {
             monkey.Act();
             const auto t0 = Clock::now();
+            const long cpu0 = ThreadCpuMs();
             engine->Frame(1.0f / 60.0f);
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-            slowest = std::max<long>(slowest, ms);
+            const long cpu = ThreadCpuMs() - cpu0;
+            const long ms = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+            if (cpu > slowestCpu) slowestAt = scene;
+            slowest = std::max(slowest, ms);
+            slowestCpu = std::max(slowestCpu, cpu);
             ++frames;
-            if (ms > 1000) {
-                std::printf("monkey: frame %ld in %s took %ld ms\n", frames, scene.c_str(),
-                            static_cast<long>(ms));
+            if (cpu > 1000 || ms > 10000) {
+                std::printf("monkey: hang: frame %ld in %s took %ld ms of CPU time, %ld ms of wall time\n",
+                            frames, scene.c_str(), cpu, ms);
                 return 1;
             }
         }
     }
     // Memory: once the first visits have warmed every cache, a scene entered again must not
     // hold more than it did then.
-    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms\n", frames, entries, slowest);
+    std::printf("monkey: %ld frames, %d scene entries, slowest frame %ld ms CPU (%s), %ld ms wall\n", frames,
+                entries, slowestCpu, slowestAt.c_str(), slowest);
     bool grew = false;
     for (const auto& [name, kb] : heap) {
         const long early = kb[std::min<std::size_t>(2, kb.size() - 1)], late = kb.back();
