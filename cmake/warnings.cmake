@@ -22,6 +22,9 @@ if(NB_SANITIZE)
   target_compile_options(nb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(nb_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' built-in defaults for this toolchain, in every sanitized executable.
+  target_sources(nb_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>)
 endif()
 target_compile_definitions(nb_options INTERFACE NB_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
 
