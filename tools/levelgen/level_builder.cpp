@@ -1,5 +1,7 @@
 #include "level_builder.h"
 
+#include "townsfolk_lines.h"
+
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -226,6 +228,10 @@ class Builder {
             Cell(Word(1), Num(2), Num(3), Num(4, 0));
         } else if (c == "prisoner") {
             Prisoner(Word(1), Word(2), Num(3), Num(4));
+        } else if (c == "route") {
+            Route();
+        } else if (c == "civilian") {
+            Civilian();
         } else if (c == "trigger") {
             Add("Triggers", Json{{"name", Word(1)},
                                  {"layer", 2},
@@ -811,6 +817,32 @@ class Builder {
                  {"override",
                   Json{{"CivillionAI", Json{{"mDoor", root + "/Doors/" + cell + "_Frame/LockupGate"},
                                             {"mExitPoint", root + "/WayPoints/" + exit}}}}}});
+    }
+
+    void Route() {
+        RoutePlacement r{Word(1), storey_, {}};
+        if (tokens_.size() % 2 != 0) Fail("way points come in pairs");
+        for (std::size_t i = 2; i + 1 < tokens_.size(); i += 2) r.way.emplace_back(Num(i), Num(i + 1));
+        for (const auto& p : Group("WayPoints")["children"])
+            if (p["name"] == r.name) Fail("a second route named " + r.name);
+        try {
+            Add("WayPoints", BuildRoute(r));
+        } catch (const std::invalid_argument& e) {
+            Fail(e.what());
+        }
+    }
+
+    void Civilian() {
+        CivilianPlacement c{
+            std::string(RootName()), Word(1), Word(2), Word(6), Num(3), storey_, Num(4), Num(5)};
+        bool found = false;
+        for (const auto& p : Group("WayPoints")["children"]) found |= p["name"] == c.route;
+        if (!found) Fail("no route named " + c.route + " before this line");
+        try {
+            Add("Civillions", BuildCivilian(c));
+        } catch (const std::invalid_argument& e) {
+            Fail(e.what());
+        }
     }
 
     void CutSceneCamera(const std::string& group, float x, float y, float z, float pitch, float yaw) {

@@ -26,6 +26,9 @@
 //                                                   a "LockupGate"; the cell lies toward local +z
 //   prisoner NAME CELL ex ez                       a prisoner in that cell who runs to (ex, ez)
 //                                                   once its gate opens (under "Civillions")
+//   route   NAME x z x z ...                        townsfolk's walk (>= 3 way points)
+//   civilian man|woman NAME x z yaw ROUTE           a townsperson strolling ROUTE
+//                                                   (both in townsfolk_lines.h)
 //   trigger NAME x y z sx sy sz                     box trigger on layer 2 (e.g. "HelpUs")
 //   camera  x y z pitch yaw                         the level's inactive "CutSceneCamera"
 //   chest NAME x z [yaw]   table NAME x z [yaw]     column NAME MAT x z height

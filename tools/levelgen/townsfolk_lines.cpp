@@ -1,0 +1,40 @@
+#include "townsfolk_lines.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace levelgen {
+
+namespace {
+
+nlohmann::ordered_json TownsfolkPoint(float x, float y, float z) {
+    const auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
+    return nlohmann::ordered_json::array({r(x), r(y), r(z)});
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildRoute(const RoutePlacement& r) {
+    if (r.way.size() < 3) throw std::invalid_argument("a route needs at least three way points");
+    using Json = nlohmann::ordered_json;
+    Json points = Json::array();
+    for (std::size_t i = 0; i < r.way.size(); ++i)
+        points.push_back(Json{{"name", fmt::format("{}_{}", r.name, i)},
+                              {"position", TownsfolkPoint(r.way[i].first, r.y, r.way[i].second)}});
+    return Json{{"name", r.name}, {"children", points}};
+}
+
+nlohmann::ordered_json BuildCivilian(const CivilianPlacement& c) {
+    if (c.kind != "man" && c.kind != "woman") throw std::invalid_argument("a civilian is a man or a woman");
+    using Json = nlohmann::ordered_json;
+    return Json{
+        {"prefab", c.kind == "man" ? "prefabs/Civilian_Man" : "prefabs/Civilian_Woman"},
+        {"name", c.name},
+        {"position", TownsfolkPoint(c.x, c.y, c.z)},
+        {"rotation", TownsfolkPoint(0, c.yaw, 0)},
+        {"override", Json{{"CivillionAI", Json{{"patrolWayPoints", c.root + "/WayPoints/" + c.route}}}}}};
+}
+
+}  // namespace levelgen
