@@ -40,6 +40,10 @@ float Wrap(float deg) {
 bool ArrowGoal(int level) {
     return level == 1 || level == 2 || level == 7;
 }
+/// Levels won by star hits: there every star is for the guards, and the bow stays put.
+bool StarGoal(int level) {
+    return level == 6;
+}
 /// Levels won by a number of kills: there every guard is hunted down.
 bool KillGoal(int level) {
     return level == 3 || level == 5;
@@ -48,7 +52,7 @@ bool KillGoal(int level) {
 }  // namespace
 
 LevelBot::LevelBot(nb::Engine& engine, HeroCtrl& hero, Mode mode)
-    : engine_(engine), hero_(hero), mode_(mode) {}
+    : engine_(engine), hero_(hero), mode_(mode), groundY_(hero.transform().position().y) {}
 
 void LevelBot::Tap(ControlButton& b) {
     b.down = true;
@@ -188,6 +192,9 @@ void LevelBot::Decide() {
                 consider(&g->gameObject(), "hunt");
         }
     }
+    if (!goal_ && mode_ == Mode::Complete && StarGoal(GameConstants::currentLevel) && TowerStep(guards))
+        return;
+    if (!goal_ && mode_ == Mode::Complete && StarGoal(GameConstants::currentLevel) && BlessingStep()) return;
     if (!goal_)
         for (nb::GameObject* o : Children("Rings")) consider(o, "ring");
     // A goal upstairs that the stairs' watcher would see us reach, or that no way leads to:
@@ -360,7 +367,7 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
         return;
     }
     const bool far = IsArrowTarget(guard) || Flat(p, at) > guard.rangeDistance + 1.5f;
-    if (hero_.maxArrowContains == 0 || !far) {
+    if (hero_.maxArrowContains == 0 || !far || StarGoal(GameConstants::currentLevel)) {
         // Close by, or the quiver empty: stars, thrown bare-handed.
         if (!Draw(out, 0)) return;
         Face(out, at, 2.0f);
@@ -436,6 +443,15 @@ void LevelBot::Fill(HeroControls& out, float dt) {
         Shoot(out, *guard);
     } else if (kind_ == 3 && guard) {
         Fight(out, *guard, dt);
+    } else if (kind_ == 5) {
+        // Straight over the roof's edge: the navmesh ends there and the fall does the rest.
+        Face(out, goalAt_);
+        out.move.y = 1;
+        if (hero_.transform().position().y < groundY_ + 1.0f) {
+            kind_ = 0;
+            roof_ = {};
+            nextDecision_ = 0;
+        }
     } else if (kind_ == 1 && goal) {
         // Walking with a bow in hand is slow and shoots nothing: put it away for the road.
         if (hero_.weaponState == HeroCtrl::WeaponState::Bow && !guard) {

@@ -72,6 +72,11 @@ class LevelBot : public HeroControlSource {
     nb::GameObject* ClimbTowards(const nb::Vec3& to);
     /// Walks to the wall's foot, climbs it and pulls up over its top.
     void Climb(HeroControls& out, nb::GameObject& wall, float dt);
+    /// Stars for the guards on heights (tower_plan.h): the climb to the roof beside one, the
+    /// walk closer on it, or the step off it once its guard is down. False: nothing to do.
+    bool TowerStep(const std::vector<EnemyAI*>& guards);
+    /// The priest's shield before the last fights (level_bot_priest.cpp). False: none to get.
+    bool BlessingStep();
 
     nb::Engine& engine_;
     HeroCtrl& hero_;
@@ -80,8 +85,12 @@ class LevelBot : public HeroControlSource {
     float nextDecision_ = 0;
     float nextTap_ = 0;
     float nextPath_ = 0;
-    int kind_ = 0;  // what Decide() chose: 0 idle, 1 walk, 2 shoot, 3 fight, 4 climb
+    int kind_ = 0;  // what Decide() chose: 0 idle, 1 walk, 2 shoot, 3 fight, 4 climb, 5 step off
     nb::Ref<nb::GameObject> wall_;
+    /// The wall last climbed for a guard on a height: the roof the hero stands on up there.
+    nb::Ref<nb::GameObject> roof_;
+    /// Height of the level's ground (the start point's).
+    float groundY_ = 0;
     int climbStep_ = 0;
     float climbSince_ = 0;
     float lastHeight_ = 0;

@@ -1,5 +1,7 @@
 #include "level_builder.h"
 
+#include "guard_options.h"
+#include "priest_line.h"
 #include "townsfolk_lines.h"
 
 #include <cmath>
@@ -211,6 +213,8 @@ class Builder {
             Ring(Word(1), Num(2), Num(3));
         } else if (c == "pickup") {
             Pickup(Word(1), Num(2), Num(3));
+        } else if (c == "priest") {
+            Priest();
         } else if (c == "waveroot") {
             WaveRoot();
         } else if (c == "storey") {
@@ -428,6 +432,12 @@ class Builder {
     }
 
     void Guard() {
+        GuardOptions options;
+        try {
+            options = TakeGuardOptions(tokens_);
+        } catch (const std::invalid_argument& e) {
+            Fail(e.what());
+        }
         const std::string& kind = Word(1);
         const std::string& name = Word(2);
         auto look = GuardLooks().find(kind);
@@ -456,6 +466,7 @@ class Builder {
         if (!options_.assets.empty() && std::filesystem::exists(prefab)) {
             Json override{{"patrolWayPoints", points}, {"isTalking", mode == "talking"}};
             if (mode == "patrol") override["isDelayedRequired"] = true;
+            if (options.health) override["currentHealth"] = *options.health;
             Add("Guards", Json{{"prefab", "prefabs/" + kind},
                                {"name", name},
                                {"position", Vec(x, storey_, z)},
@@ -463,6 +474,7 @@ class Builder {
                                {"override", Json{{"EnemyAI", override}}}});
             return;
         }
+        if (options.health) Fail("health needs the guard prefab of kind " + kind);
         // Stand-in until the guard prefab exists: same name, tag, layer and pose, a body to see
         // and bump into, and a map icon.
         const GuardLook& l = look->second;
@@ -536,8 +548,20 @@ class Builder {
                            Piece("Charter", "Box", "cloth", 0.35f, -0.05f, 0, 0.45f, 0.02f, 0.6f, 20, false,
                                  0.4f)})}};
             visual["children"][0]["rotation"] = Vec(0, 0, 90);
+        } else if (look == "chest") {
+            // The treasure chest itself, lid shut, on a low plinth inside the beam.
+            visual = Json{
+                {"name", "ChestVisual"},
+                {"position", Vec(0, 0.35f, 0)},
+                {"children",
+                 Json::array(
+                     {Piece("Box", "Box", "wood_dark", 0, 0.25f, 0, 1.1f, 0.5f, 0.7f, 0, false, 0.2f),
+                      Piece("Lid", "Box", "wood", 0, 0.58f, 0, 1.14f, 0.16f, 0.74f, 0, false, 0.2f),
+                      Piece("BandL", "Box", "gold", -0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
+                      Piece("BandR", "Box", "gold", 0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
+                      Piece("Lock", "Box", "gold", 0, 0.45f, -0.38f, 0.16f, 0.18f, 0.04f, 0, false, 1.2f)})}};
         } else {
-            Fail("a ring looks like ring, key or documents");
+            Fail("a ring looks like ring, key, documents or chest");
         }
         Json beam = Piece("Beam", "Cylinder", "gold", 0, 3.5f, 0, 0.5f, 3.5f, 0.5f, 0, false, 0.8f);
         Json celebrate{{"name", "Celebration"}, {"active", false}};
@@ -876,6 +900,19 @@ class Builder {
         auto [cx, cz] = Local(x, z, yaw, 0.3f, 0);
         Add("Props", Piece(name + "_Candle", "Cylinder", "cloth", cx, storey_ + 0.9f, cz, 0.06f, 0.1f, 0.06f,
                            0, false, 0.6f));
+    }
+
+    void Priest() {
+        PriestPlacement p{std::string(RootName()), Word(1), Num(2), storey_, Num(3), Num(4), {}};
+        if (tokens_.size() % 2 != 1) Fail("way points come in pairs");
+        for (std::size_t i = 5; i + 1 < tokens_.size(); i += 2) p.way.emplace_back(Num(i), Num(i + 1));
+        try {
+            PriestObjects o = BuildPriest(p);
+            Add("WayPoints", std::move(o.route));
+            Add("Civillions", std::move(o.priest));
+        } catch (const std::invalid_argument& e) {
+            Fail(e.what());
+        }
     }
 
     void WaveRoot() {

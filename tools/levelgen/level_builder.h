@@ -35,8 +35,9 @@
 //   rug     NAME MAT x z sx sz [yaw]
 //   storey  y                                        height the next lines' cast, rings,
 //                                                   pickups, crates, chests and tables stand on
-//   guard   KIND NAME x z yaw talking|post|patrol [wx wz]...
-//   ring    NAME x z [ring|key|documents] [inactive] [next=NAME]   goal ring ("Ring"); next=
+//   guard   KIND NAME x z yaw talking|post|patrol [wx wz]... [health=N]   N: currentHealth
+//   priest  NAME x z yaw wx wz [wx wz]...           the priest strolling his own way points
+//   ring    NAME x z [ring|key|documents|chest] [inactive] [next=NAME]   goal ring; next=
 //           the ring of the chain it hands over to     pickup NAME x z      waveroot
 //   bake    cellSize                  (navmesh voxel size for this level)
 //

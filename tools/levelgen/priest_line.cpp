@@ -1,0 +1,38 @@
+#include "priest_line.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace levelgen {
+
+namespace {
+
+nlohmann::ordered_json At(float x, float y, float z) {
+    const auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
+    return nlohmann::ordered_json::array({r(x), r(y), r(z)});
+}
+
+}  // namespace
+
+PriestObjects BuildPriest(const PriestPlacement& p) {
+    if (p.way.empty()) throw std::invalid_argument("the priest needs at least one way point");
+    using Json = nlohmann::ordered_json;
+    const std::string route = p.name + "_Route";
+    Json points = Json::array();
+    for (std::size_t i = 0; i < p.way.size(); ++i)
+        points.push_back(Json{{"name", fmt::format("{}_Way{}", p.name, i)},
+                              {"position", At(p.way[i].first, p.y, p.way[i].second)}});
+    PriestObjects o;
+    o.route = Json{{"name", route}, {"children", points}};
+    o.priest =
+        Json{{"prefab", "prefabs/Priest"},
+             {"name", p.name},
+             {"position", At(p.x, p.y, p.z)},
+             {"rotation", At(0, p.yaw, 0)},
+             {"override", Json{{"CivillionAI", Json{{"patrolWayPoints", p.root + "/WayPoints/" + route}}}}}};
+    return o;
+}
+
+}  // namespace levelgen
