@@ -104,6 +104,7 @@ LevelRun StoryFlow::Play(int level) {
     };
     HeroCtrl* hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
     const Vec3 start = hero->transform().position();
+    CloseAdCards();  // the interstitial of "Loading", closed as a player would
     while (run.result() == BotRun::Result::Running) {
         Frame();
         if (seen.objective.empty() && GC::currentGameState == GC::GameState::LevelObjective &&
@@ -125,7 +126,7 @@ LevelRun StoryFlow::Play(int level) {
                                          hero->transform().forward());
             // Level 6's fight is a star across to a tower top.
             const bool up = level != 6 || (to.y > -1.0f && at.y > start.y + 2.5f);
-            if (glm::length(to) < 14.0f && ahead > 0.9f && up) shoot(2, "fight");
+            if (glm::length(to) < 9.0f && ahead > 0.9f && up) shoot(2, "fight");
         }
         if (level == 6 && hero->baseState == HeroCtrl::BaseState::Climb && at.y > start.y + 4.0f)
             shoot(4, "view");
