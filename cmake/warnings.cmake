@@ -26,6 +26,12 @@ if(NB_SANITIZE)
   target_sources(nb_options INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>)
 endif()
+# Debug info dominates a build tree (over 8 GB with every test program): link it compressed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -gz NB_LINKER_HAS_GZ)
+if(NB_LINKER_HAS_GZ)
+  target_link_options(nb_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+endif()
 target_compile_definitions(nb_options INTERFACE NB_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
 
 # One precompiled header shared by every test program: gtest, JSON, GLM and fmt are most of
