@@ -173,7 +173,9 @@ TEST_F(StoryFlow, levels_0_to_8_picked_in_the_menu_and_won_unlock_each_next_and_
             continue;
         }
         EXPECT_FALSE(Locked(level));
-        if (level < kLastStoryLevel) EXPECT_TRUE(Locked(level + 1));
+        if (level < kLastStoryLevel) {
+            EXPECT_TRUE(Locked(level + 1));
+        }
         Pick(level);
         if (HasFatalFailure()) return;
         LevelRun seen = Play(level);
