@@ -119,6 +119,7 @@ void LevelBot::Decide() {
     }
     kind_ = 0;
     goal_ = {};
+    if (DecideWaves()) return;
     const auto guards = LivingGuards();
     // A watcher in sight range is shot before anything else; one too close is backed away from.
     EnemyAI* shoot = nullptr;
@@ -359,7 +360,8 @@ bool LevelBot::Draw(HeroControls& out, int weapon) {
 
 void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
     const nb::Vec3 p = hero_.transform().position();
-    const nb::Vec3 at = guard.transform().position();
+    // Aimed where a walking guard will be when the shot gets there.
+    const nb::Vec3 at = Lead(guard);
     // Too close to a watcher: step back out of his sight first.
     if (guard.isLevelFailWhenCaught && Flat(p, at) < guard.rangeDistance + kShootMargin - 1.0f) {
         Face(out, at);
@@ -420,7 +422,7 @@ void LevelBot::Fill(HeroControls& out, float dt) {
         lastPos_ = hero_.transform().position();
         return;
     }
-    if (clock_ >= nextDecision_ || !goal_.Get()) {
+    if (clock_ >= nextDecision_ || (!goal_.Get() && kind_ != 6)) {
         const std::string before = activity_;
         Decide();
         nextDecision_ = clock_ + 0.25f;
@@ -452,6 +454,11 @@ void LevelBot::Fill(HeroControls& out, float dt) {
             roof_ = {};
             nextDecision_ = 0;
         }
+    } else if (kind_ == 6) {
+        // Giving ground or closing in on a spot: bow away, it slows the walk.
+        if (hero_.weaponState == HeroCtrl::WeaponState::Bow)
+            Draw(out, static_cast<int>(HeroCtrl::WeaponState::None));
+        WalkTo(out, goalAt_, dt);
     } else if (kind_ == 1 && goal) {
         // Walking with a bow in hand is slow and shoots nothing: put it away for the road.
         if (hero_.weaponState == HeroCtrl::WeaponState::Bow && !guard) {

@@ -18,6 +18,7 @@ class GameObject;
 }  // namespace nb
 class HeroCtrl;
 class EnemyAI;
+class EnemyWaveController;
 
 class LevelBot : public HeroControlSource {
   public:
@@ -78,6 +79,25 @@ class LevelBot : public HeroControlSource {
     /// The priest's shield before the last fights (level_bot_priest.cpp). False: none to get.
     bool BlessingStep();
 
+    // ---- the wave fight (bot_waves.cpp) ----
+    /// The spawned level's wave controller, or null.
+    EnemyWaveController* Wave() const;
+    /// Level 9 or a dungeon challenge with its wave: the wave, not a ring, wins it.
+    bool WaveLevel() const;
+    /// The wave fight's choice; false where there is no wave to fight and Decide() goes on.
+    bool DecideWaves();
+    /// The navmesh's way to `to` exists and keeps clear of every waiting guard's sight.
+    bool RouteHidden(const nb::Vec3& to, const std::vector<EnemyAI*>& waiting);
+    /// Where `guard` will be when a shot released now reaches him, from how he has moved.
+    nb::Vec3 Lead(const EnemyAI& guard);
+    struct Track {
+        nb::Vec3 at{0};
+        nb::Vec3 velocity{0};
+        double time = -1;
+    };
+    /// The last seen place and speed of each guard shot at.
+    std::map<const nb::GameObject*, Track> tracks_;
+
     nb::Engine& engine_;
     HeroCtrl& hero_;
     Mode mode_;
@@ -85,7 +105,8 @@ class LevelBot : public HeroControlSource {
     float nextDecision_ = 0;
     float nextTap_ = 0;
     float nextPath_ = 0;
-    int kind_ = 0;  // what Decide() chose: 0 idle, 1 walk, 2 shoot, 3 fight, 4 climb, 5 step off
+    int kind_ = 0;  // what Decide() chose: 0 idle, 1 walk, 2 shoot, 3 fight, 4 climb, 5 step off,
+                    // 6 walk to a spot (waves)
     nb::Ref<nb::GameObject> wall_;
     /// The wall last climbed for a guard on a height: the roof the hero stands on up there.
     nb::Ref<nb::GameObject> roof_;

@@ -1,5 +1,6 @@
 #include "level_builder.h"
 
+#include "arena_lines.h"
 #include "guard_options.h"
 #include "priest_line.h"
 #include "townsfolk_lines.h"
@@ -217,6 +218,8 @@ class Builder {
             Priest();
         } else if (c == "waveroot") {
             WaveRoot();
+        } else if (ArenaLines::Handles(c)) {
+            ArenaLine();
         } else if (c == "storey") {
             storey_ = Num(1);
         } else if (c == "slab") {
@@ -915,6 +918,22 @@ class Builder {
         }
     }
 
+    /// Stands, their crowd and the royal box (arena_lines.h).
+    void ArenaLine() {
+        ArenaPieces pieces;
+        try {
+            pieces = arena_.Build(tokens_);
+        } catch (const std::invalid_argument& e) {
+            Fail(e.what());
+        }
+        for (const Shape& s : pieces.shapes) {
+            if (!Palette().count(s.mat)) Fail("unknown material " + s.mat);
+            Add(s.group, Piece(s.name, s.primitive.c_str(), s.mat, s.x, s.y + storey_, s.z, s.sx, s.sy, s.sz,
+                               s.yaw, s.solid, s.glow));
+        }
+        for (auto& [group, object] : pieces.objects) Add(group, std::move(object));
+    }
+
     void WaveRoot() {
         // The waves of the dungeon challenges and the level's camera cut scene hang here. The
         // camera stays off until its cut-scene component exists to switch it on and off. The
@@ -935,6 +954,7 @@ class Builder {
 
     Options options_;
     Json root_;
+    ArenaLines arena_;
     /// Paths of the guards placed so far, in description order (the wave's release order).
     std::vector<std::string> guards_;
     /// Index of each group among the root's children.

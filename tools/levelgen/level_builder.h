@@ -40,6 +40,14 @@
 //   ring    NAME x z [ring|key|documents|chest] [inactive] [next=NAME]   goal ring; next=
 //           the ring of the chain it hands over to     pickup NAME x z      waveroot
 //   bake    cellSize                  (navmesh voxel size for this level)
+//   stands  NAME MAT x z inner tiers from to [base]   tiered stands round (x, z) over the arc
+//                                                   from..to degrees (0 is +z, 90 is +x): a
+//                                                   podium wall `base` high at `inner`, seat
+//                                                   tiers rising outward, a back wall, cheek
+//                                                   walls at both ends (arena_lines.h)
+//   crowd   NAME STANDS count                       cheering bystanders on those stands' seats
+//                                                   (under "Crowd")
+//   royalbox NAME x z yaw [base]                    the king's box, open toward local -z
 //
 // Lengths in metres, angles in degrees, MAT one of the material library's names.
 #include <filesystem>
