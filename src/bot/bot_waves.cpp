@@ -80,6 +80,8 @@ bool LevelBot::RouteHidden(const nb::Vec3& to, const std::vector<EnemyAI*>& wait
 
 nb::Vec3 LevelBot::Lead(const EnemyAI& guard) {
     const nb::Vec3 at = guard.transform().position();
+    // The story levels' plans were tuned shooting where the guard stands.
+    if (!WaveLevel()) return at;
     // Measured in game time: an arrow's slow motion slows the guards as much as the arrow.
     const double now = engine_.clock().time;
     Track& t = tracks_[&guard.gameObject()];

@@ -90,13 +90,6 @@ class LevelBot : public HeroControlSource {
     bool RouteHidden(const nb::Vec3& to, const std::vector<EnemyAI*>& waiting);
     /// Where `guard` will be when a shot released now reaches him, from how he has moved.
     nb::Vec3 Lead(const EnemyAI& guard);
-    struct Track {
-        nb::Vec3 at{0};
-        nb::Vec3 velocity{0};
-        double time = -1;
-    };
-    /// The last seen place and speed of each guard shot at.
-    std::map<const nb::GameObject*, Track> tracks_;
 
     nb::Engine& engine_;
     HeroCtrl& hero_;
@@ -131,4 +124,11 @@ class LevelBot : public HeroControlSource {
     int lastState_ = -1;
     /// Shots spent on each guard still standing.
     std::map<const nb::GameObject*, int> misses_;
+    /// The last seen place and speed of each guard shot at in a wave (bot_waves.cpp).
+    struct Track {
+        nb::Vec3 at{0};
+        nb::Vec3 velocity{0};
+        double time = -1;
+    };
+    std::map<const nb::GameObject*, Track> tracks_;
 };
