@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot/tower_plan.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
 #include "level/door.h"
@@ -138,7 +139,9 @@ void LevelBot::Decide() {
         const bool bow = mode_ == Mode::Complete && ranged && !g->isArrowAndSurrikenAccepted;
         // Shots that keep missing (a post, a rail in the way) mean: go closer, then use the sword.
         const int missed = misses_[&g->gameObject()];
-        const float reach = missed >= 4 ? 0.0f : missed >= 2 ? 6.0f : kShootRange;
+        // A guard on a tower top cannot be walked up to: stars keep flying at him from the roof.
+        const bool aloft = StarGoal(GameConstants::currentLevel) && tower_plan::OnAHeight(*g, groundY_);
+        const float reach = aloft ? kShootRange : missed >= 4 ? 0.0f : missed >= 2 ? 6.0f : kShootRange;
         if (bow && d < reach && InSight(at)) {
             if (d < shootAt) shoot = g, shootAt = d;
         } else if (d < kFightRange && d < fightAt) {
