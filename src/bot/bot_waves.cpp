@@ -80,8 +80,9 @@ bool LevelBot::RouteHidden(const nb::Vec3& to, const std::vector<EnemyAI*>& wait
 
 nb::Vec3 LevelBot::Lead(const EnemyAI& guard) {
     const nb::Vec3 at = guard.transform().position();
-    // The story levels' plans were tuned shooting where the guard stands.
-    if (!WaveLevel()) return at;
+    // The story levels' plans were tuned shooting where the guard stands. (Cheap: this runs
+    // every frame of a shot.)
+    if (GameConstants::currentLevel != 9 && !GameConstants::isDungeonModeActivated) return at;
     // Measured in game time: an arrow's slow motion slows the guards as much as the arrow.
     const double now = engine_.clock().time;
     Track& t = tracks_[&guard.gameObject()];

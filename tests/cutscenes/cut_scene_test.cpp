@@ -206,7 +206,7 @@ TEST_F(CameraCutScene, skip_button_ends_it_and_only_level_9_and_the_challenges_s
         const char* says;
         bool waves;
     };
-    // Levels 3 and 9 have no template yet: they are played in level 0's, by their own numbers.
+    // Level 9 and the challenges turn their waves loose; level 3 has none.
     const Case cases[] = {
         {0, 0, GameConstants::cutSceneDungeonTexts[0], "CutSceneCompleted:E1:Dungeon:0", true},
         {9, -1, GameConstants::cutSceneTexts[9][0], "CutSceneCompleted:E1:Lvl:9", true},
