@@ -111,7 +111,13 @@ TEST_F(WaveLevel, the_waves_wait_while_the_camera_flies_and_start_on_the_frame_i
         RunTo(clock + 2.0f + 0.1f * 8);
         EXPECT_EQ(Message(), c.caption.substr(0, Message().size()));
         EXPECT_GE(Message().size(), 6u);
-        // Held for the whole fly-through: nobody let loose yet.
+        // Held while the camera flies: nobody let loose yet. The challenges after the first,
+        // whose fly-through is the same, end it with the skip button.
+        if (c.dungeon >= 1) {
+            ASSERT_FALSE(wave->isTracking());
+            TapHud("MessageLayer/SkipButton");
+            EXPECT_FALSE(Flying());
+        }
         while (Flying()) {
             ASSERT_FALSE(wave->isTracking());
             for (const auto& g : wave->enemies) ASSERT_FALSE(g->isAlwaysTracking) << g->gameObject().name();
