@@ -90,6 +90,9 @@ class NavAgent : public Component {
     bool stopped_ = false;
     bool remainingKnown_ = false;
     bool placementLogged_ = false;
+    /// A warp off the mesh was logged; cleared once a warp lands again (a long fall or a swim
+    /// off the mesh would otherwise log every frame).
+    bool warpFailLogged_ = false;
     float remaining_ = 0;
     Vec3 destination_{};
     Vec3 written_{};

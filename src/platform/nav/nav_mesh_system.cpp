@@ -512,10 +512,13 @@ bool NavMeshSystem::Warp(NavAgent& a, const Vec3& position) {
     unsigned int ref = 0;
     Vec3 at;
     if (!Nearest(position, kSearchBox, a.filter_, ref, at)) {
-        Log::Warning(fmt::format("{}: Warp to ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh",
-                                 a.gameObject().Path(), position.x, position.y, position.z));
+        if (!a.warpFailLogged_)
+            Log::Warning(fmt::format("{}: Warp to ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh",
+                                     a.gameObject().Path(), position.x, position.y, position.z));
+        a.warpFailLogged_ = true;
         return false;
     }
+    a.warpFailLogged_ = false;
     a.hasPath_ = a.arrived_ = a.partial_ = false;
     a.remaining_ = 0;
     if (a.crowdIndex_ < 0) {

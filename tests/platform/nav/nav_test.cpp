@@ -160,6 +160,28 @@ TEST_F(NavTest, warp_disable_and_outside_moves) {
     EXPECT_LT(a->transform().position().z, -0.3f - 0.4f) << "held off the wall by the agent radius";
 }
 
+TEST_F(NavTest, an_object_carried_off_the_mesh_logs_one_warning_until_it_is_back) {
+    ASSERT_TRUE(nav().Bake());
+    NavAgent* a = Agent("Faller", {-5, 0, -5});
+    engine.Frame(kFrame);
+    ASSERT_TRUE(a->isOnNavMesh());
+    LogCapture log;
+    // Physics drops the object far below the yard: each frame's move is a warp that fails.
+    for (int i = 0; i < 20; ++i) {
+        a->transform().SetPosition({-5, -10.0f - static_cast<float>(i) * 3, -5});
+        engine.Frame(kFrame);
+    }
+    EXPECT_EQ(log.Count("is off the navigation mesh"), 1) << "said once for the whole fall";
+    // Back on the yard, then off again: a new fall is worth a new line.
+    a->transform().SetPosition({5, 0, -6});
+    engine.Frame(kFrame);
+    for (int i = 0; i < 5; ++i) {
+        a->transform().SetPosition({5, -20.0f - static_cast<float>(i) * 3, -6});
+        engine.Frame(kFrame);
+    }
+    EXPECT_EQ(log.Count("is off the navigation mesh"), 2);
+}
+
 TEST_F(NavTest, door_area_switched_off_blocks_the_way) {
     // Close both gaps with door volumes in area 2.
     for (float x : {-12.5f, 12.5f}) {
