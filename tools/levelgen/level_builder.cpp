@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "piece_sink.h"
+
 namespace levelgen {
 
 namespace {
@@ -51,7 +53,7 @@ const std::map<std::string, GuardLook, std::less<>>& GuardLooks() {
     return g;
 }
 
-class Builder {
+class Builder : public PieceSink {
   public:
     Builder(const std::string& name, const Options& options) : options_(options) {
         root_ = Json{{"name", name}, {"children", Json::array()}};
@@ -82,14 +84,15 @@ class Builder {
 
   private:
     // ---- arguments -------------------------------------------------------------------------------
-    [[noreturn]] void Fail(const std::string& why) const {
+    std::size_t Count() const override { return tokens_.size(); }
+    [[noreturn]] void Fail(const std::string& why) const override {
         throw std::runtime_error(fmt::format("line {}: {} ({})", line_, why, tokens_[0]));
     }
-    const std::string& Word(std::size_t i) const {
+    const std::string& Word(std::size_t i) const override {
         if (i >= tokens_.size()) Fail(fmt::format("argument {} missing", i));
         return tokens_[i];
     }
-    float Num(std::size_t i) const {
+    float Num(std::size_t i) const override {
         try {
             std::size_t used = 0;
             const float v = std::stof(Word(i), &used);
@@ -99,8 +102,8 @@ class Builder {
             Fail("not a number: " + Word(i));
         }
     }
-    float Num(std::size_t i, float def) const { return i < tokens_.size() ? Num(i) : def; }
-    const std::string& Mat(std::size_t i) const {
+    float Num(std::size_t i, float def) const override { return i < tokens_.size() ? Num(i) : def; }
+    const std::string& Mat(std::size_t i) const override {
         if (!Palette().count(Word(i))) Fail("unknown material " + Word(i));
         return Word(i);
     }
@@ -123,7 +126,7 @@ class Builder {
 
     /// A primitive mesh object; solid ones get a collider matching the primitive's bounds.
     Json Piece(const std::string& name, const char* primitive, const std::string& mat, float x, float y,
-               float z, float sx, float sy, float sz, float yaw, bool solid, float glow = 0) const {
+               float z, float sx, float sy, float sz, float yaw, bool solid, float glow = 0) const override {
         Json o{{"name", name}, {"position", Vec(x, y, z)}};
         if (yaw != 0) o["rotation"] = Vec(0, yaw, 0);
         o["scale"] = Vec(sx, sy, sz);
@@ -142,7 +145,15 @@ class Builder {
         o["components"] = comps;
         return o;
     }
-    void Add(const std::string& group, Json o) { Group(group)["children"].push_back(std::move(o)); }
+    void Add(const std::string& group, Json o) override { Group(group)["children"].push_back(std::move(o)); }
+    const Json* Find(const std::string& group, const std::string& name) const override {
+        auto it = group_.find(group);
+        if (it == group_.end()) return nullptr;
+        for (const Json& o : root_["children"][it->second]["children"])
+            if (o.value("name", "") == name) return &o;
+        return nullptr;
+    }
+    float Storey() const override { return storey_; }
     /// A box whose bottom sits at `y`.
     void Block(const std::string& group, const std::string& name, const std::string& mat, float x, float y,
                float z, float sx, float sy, float sz, float yaw, bool solid, float glow = 0) {
@@ -265,7 +276,7 @@ class Builder {
                   false);
         } else if (c == "bake") {
             Group("Environment")["components"][0]["settings"]["cellSize"] = Num(1);
-        } else {
+        } else if (!BuildCanalLine(*this)) {
             Fail("unknown command");
         }
     }
@@ -563,8 +574,8 @@ class Builder {
                       Piece("BandL", "Box", "gold", -0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
                       Piece("BandR", "Box", "gold", 0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
                       Piece("Lock", "Box", "gold", 0, 0.45f, -0.38f, 0.16f, 0.18f, 0.04f, 0, false, 1.2f)})}};
-        } else {
-            Fail("a ring looks like ring, key, documents or chest");
+        } else if (visual = RingLook(look, *this); visual.is_null()) {
+            Fail("a ring looks like ring, key, documents, chest or book");
         }
         Json beam = Piece("Beam", "Cylinder", "gold", 0, 3.5f, 0, 0.5f, 3.5f, 0.5f, 0, false, 0.8f);
         Json celebrate{{"name", "Celebration"}, {"active", false}};

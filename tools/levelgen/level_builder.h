@@ -37,8 +37,19 @@
 //                                                   pickups, crates, chests and tables stand on
 //   guard   KIND NAME x z yaw talking|post|patrol [wx wz]... [health=N]   N: currentHealth
 //   priest  NAME x z yaw wx wz [wx wz]...           the priest strolling his own way points
-//   ring    NAME x z [ring|key|documents|chest] [inactive] [next=NAME]   goal ring; next=
+//   ring    NAME x z [ring|key|documents|chest|book] [inactive] [next=NAME]   goal ring; next=
 //           the ring of the chain it hands over to     pickup NAME x z      waveroot
+//   canal   NAME x0 z0 x1 z1 depth                 water cut below the banks (at the storey):
+//                                                   quays, a bed off the navmesh, the surface
+//                                                   0.8 m down and a "WaterTrigger" filling it
+//   slipway NAME CANAL x width run north|south     ramp against that quay from the bed at x up
+//                                                   to the bank at x + run (at most 24°), and a
+//                                                   landing: the way out for a swimmer
+//   bridge  NAME MAT x z width span [yaw]           deck at the storey along local +z with a
+//                                                   parapet each side; width = walkway (>= 2.2)
+//   ramp    NAME MAT x z width run rise [yaw] [hidden]  slab rising along local +z from the
+//                                                   storey (at most 40°); hidden: collider only,
+//                                                   a tread ramp over a stair for the navmesh
 //   bake    cellSize                  (navmesh voxel size for this level)
 //   stands  NAME MAT x z inner tiers from to [base]   tiered stands round (x, z) over the arc
 //                                                   from..to degrees (0 is +z, 90 is +x): a
