@@ -86,8 +86,7 @@ std::vector<EnemyAI*> LevelBot::LivingGuards() const {
 
 bool LevelBot::IsArrowTarget(const EnemyAI& guard) const {
     if (guard.isLevelFailWhenCaught) return true;
-    return ArrowGoal(GameConstants::currentLevel) &&
-           guard.gameObject().name().find("Captain") != std::string::npos;
+    return ArrowGoal(GameConstants::currentLevel) && CountsForArrowGoal(guard);
 }
 
 bool LevelBot::InSight(const nb::Vec3& at) const {

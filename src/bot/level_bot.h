@@ -54,6 +54,8 @@ class LevelBot : public HeroControlSource {
     std::vector<nb::GameObject*> Children(const char* group) const;
     /// A guard whose sight loses the level and who must fall to arrows from afar.
     bool IsArrowTarget(const EnemyAI& guard) const;
+    /// Where the goal counts arrow hits: a guard they are to be scored on (bot_goals.cpp).
+    bool CountsForArrowGoal(const EnemyAI& guard) const;
     bool SameFloor(const nb::Vec3& p) const;
     /// Nothing solid between the hero's eyes and a guard's chest: an arrow would fly true.
     bool InSight(const nb::Vec3& at) const;
