@@ -2,6 +2,7 @@
 // and pickup on the navmesh from the start, the canal's bridges and slipways in level 5, the
 // rooftop in level 7 with its guards up there, the climb to the neighbouring roof and the chest
 // past them.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -10,6 +11,8 @@
 #include "platform/anim/rig.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "player/hero_ctrl.h"
 
 namespace {
 
@@ -26,6 +29,24 @@ std::map<std::string, int> CastByKind(nb::Engine& engine) {
     }
     return kinds;
 }
+
+/// A swimmer heading for the slipway: the stick forward, a drag on the camera pad that turns
+/// him toward +x and tilts the view up (under water he swims where the camera looks).
+class SwimEast : public HeroControlSource {
+  public:
+    explicit SwimEast(HeroCtrl& hero) : hero_(hero) {}
+    void Fill(HeroControls& out, float) override {
+        const nb::Vec3 f = hero_.transform().forward();
+        float turn = 90.0f - std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+        while (turn > 180) turn -= 360;
+        while (turn < -180) turn += 360;
+        out.look = {std::clamp(turn / 2.0f, -6.0f, 6.0f), 1.0f};
+        out.move = {0, 1};
+    }
+
+  private:
+    HeroCtrl& hero_;
+};
 
 class LevelContent : public BotLevel {
   protected:
@@ -90,6 +111,38 @@ TEST_F(LevelContent, the_royal_area_has_its_cast_canal_bridges_and_slipways) {
         EXPECT_LT(std::atan2(b.size().y, along) * 180 / 3.14159f, 26.0f) << o->name();
     }
     EXPECT_EQ(slipways, 2) << "one on each quay";
+}
+
+// The canal's water and its south slipway through the hero's own swimming: dropped in the water
+// short of the slipway and swimming at it with the stick forward, he wades up it and stands on
+// dry stone out of the water.
+TEST_F(LevelContent, a_swimmer_in_the_canal_climbs_out_by_the_slipway) {
+    Start(5, LevelBot::Mode::Complete, 1);
+    engine->services().Remove<BotRun>();
+    // No intro: it would hold the hero for its length.
+    engine->Find("CutSceneController")->SetActive(false);
+    HeroCtrl* hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
+    hero->SetControlSource(std::make_unique<SwimEast>(*hero));
+    nb::GameObject* slipway = Named(*engine, "Environment", "SlipwayS");
+    ASSERT_NE(slipway, nullptr);
+    const nb::Bounds ramp = slipway->GetComponent<nb::BoxCollider>()->bounds();
+    engine->Frame(1.0f / 60.0f);
+    // In the water 3 m short of the ramp's foot, facing up it (+x).
+    hero->transform().SetPosition({ramp.min.x - 3, -1.6f, ramp.center().z});
+    hero->transform().SetRotation(nb::Euler(0, 90, 0));
+    if (nb::Rigidbody* body = hero->GetComponent<nb::Rigidbody>())
+        body->SetPosition(hero->transform().position());
+    bool swam = false, out = false;
+    for (int i = 0; i < 60 * 30 && !out; ++i) {
+        engine->Frame(1.0f / 60.0f);
+        swam |= hero->baseState == HeroCtrl::BaseState::Swim;
+        const nb::Vec3 at = hero->transform().position();
+        out = swam && hero->baseState == HeroCtrl::BaseState::Base && at.y > -0.35f && at.x > ramp.center().x;
+    }
+    EXPECT_TRUE(swam) << "the canal's water made him swim";
+    EXPECT_TRUE(out) << "out of the water up the slipway; he is at (" << hero->transform().position().x
+                     << ", " << hero->transform().position().y << ", " << hero->transform().position().z
+                     << ") in state " << static_cast<int>(hero->baseState);
 }
 
 TEST_F(LevelContent, the_rooftop_has_its_guards_on_the_roof_a_climb_beside_it_and_the_chest_past_them) {

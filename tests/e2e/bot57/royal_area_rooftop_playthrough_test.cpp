@@ -111,8 +111,10 @@ const Played& Play(int level, LevelBot::Mode mode) {
                                              hero->transform().forward());
                 // Level 7's fight is the one on the roofs.
                 const bool roofs = level != 7 || at.y > 6;
-                if ((glm::length(to) < 14.0f || hero->isArrowReleased) && ahead > 0.9f && roofs)
-                    picture("fight");
+                // Level 5's fight is close enough to see the guard.
+                const bool near =
+                    level == 5 ? glm::length(to) < 9.0f : glm::length(to) < 14.0f || hero->isArrowReleased;
+                if (near && ahead > 0.9f && roofs) picture("fight");
             }
             // Level 7's view is the climb up the watch house; level 5's the canal from a bridge.
             if (level == 7 && hero->baseState == HeroCtrl::BaseState::Climb && at.y > start.y + 4.0f)
@@ -120,7 +122,8 @@ const Played& Play(int level, LevelBot::Mode mode) {
             if (level == 5 && std::abs(at.z + 4) < 1.5f) picture("view");
             for (nb::GameObject* r : level57::Group(*engine, "Rings")) {
                 const nb::Vec3 d = at - r->transform().position();
-                if (r->activeInHierarchy() && std::hypot(d.x, d.z) < 3.5f && std::abs(d.y) < 1.5f)
+                // Far enough that the hero does not stand in front of what the ring holds.
+                if (r->activeInHierarchy() && std::hypot(d.x, d.z) < 6.0f && std::abs(d.y) < 1.5f)
                     picture("ring");
             }
         }
