@@ -55,7 +55,7 @@ TEST_F(DirectStart, level_and_dungeon_start_in_the_game_play_scene) {
     EXPECT_EQ(GameConstants::currentDungeonLevel, 2);
     EXPECT_EQ(GameConstants::currentLevel, 0) << "every challenge is played in the first template";
 
-    // A level without a template still starts (the loader falls back to level 0).
+    // A story level past the first few starts straight too.
     Reset();
     ASSERT_EQ(Run({"--headless", "--frames", "20", "--level", "7"}), 0);
     EXPECT_EQ(GameConstants::currentLevel, 7);
