@@ -80,11 +80,11 @@ TEST(CanalLines, a_slipway_rises_from_the_bed_to_the_bank_gently_enough_to_wade_
         const char* line;
         const char* why;
     };
-    for (const Bad& b : {Bad{"slipway S C 0 2 6 south", "steeper than a swimmer wades up"},
-                         Bad{"slipway S C 0 4 9 south", "leaves too little water"},
-                         Bad{"slipway S C 15 2 9 north", "runs out of the canal"},
-                         Bad{"slipway S D 0 2 9 north", "no such canal"},
-                         Bad{"slipway S C 0 2 9 east", "along no quay"}})
+    for (const Bad& b :
+         {Bad{"slipway S C 0 2 6 south", "steeper than a swimmer wades up"},
+          Bad{"slipway S C 0 4 9 south", "leaves too little water"},
+          Bad{"slipway S C 15 2 9 north", "runs out of the canal"},
+          Bad{"slipway S D 0 2 9 north", "no such canal"}, Bad{"slipway S C 0 2 9 east", "along no quay"}})
         EXPECT_THROW(Build(WithCanal(b.line)), std::runtime_error) << b.why;
 }
 
