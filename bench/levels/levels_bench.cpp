@@ -1,62 +1,122 @@
-// Every story level in the game-play scene, headless, one benchmark per level: from the
-// template file to the first frame (scene built, template read and spawned, navmesh baked, one
-// frame run; goal 300 ms on one core), and a frame of play with the level's whole cast awake
-// (every guard patrolling or standing, the hero idle at his start point).
+// Every story level in the game-play scene, headless, one benchmark per template file found
+// (levels that land later are measured without edits): from the template file to the first
+// frame (scene built, template read and spawned, navmesh baked, one frame run; goal 300 ms on
+// one core), and a frame of play with the level's whole cast awake, after its intro and with
+// the objective closed (the hero idle at his start point).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <cstdio>
+#include <map>
+#include <string>
 
-#include <filesystem>
-
-#include "core/game_constants.h"
-#include "game_setup.h"
-#include "platform/core/log.h"
-#include "platform/nav/nav_mesh_system.h"
+#include "../level_play.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using nb::bench::LevelSession;
 
-std::unique_ptr<nb::Engine> MakeEngine(int level) {
-    nb::AppOptions o;
-    o.headless = true;
-    o.level = level;
-    o.assets = NB_BENCH_ASSETS;
-    const auto prefs =
-        std::filesystem::temp_directory_path() / ("levels-bench-" + std::to_string(::getpid()) + ".db");
-    auto engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
-    DirectStartScene(o, *nb::AppContext::Of(*engine));
-    return engine;
-}
+constexpr double kLoadGoalMs = 300;
 
-void BM_FileToFirstFrame(benchmark::State& state) {
-    nb::Log::SetStderrLevel(nb::LogLevel::Error);
-    const int level = static_cast<int>(state.range(0));
+void BM_FileToFirstFrame(benchmark::State& state, int level) {
     double bakeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = MakeEngine(level);
+        auto session = std::make_unique<LevelSession>(level);
         state.ResumeTiming();
-        if (!engine->LoadSceneNow("GamePlay")) state.SkipWithError("GamePlay did not load");
-        engine->Frame(kDt);
+        if (!session->LoadToFirstFrame()) state.SkipWithError("GamePlay did not load");
         state.PauseTiming();
-        bakeMs += nb::NavMeshSystem::Of(engine->activeScene()).lastBakeMilliseconds();
-        engine.reset();
+        bakeMs += nb::NavMeshSystem::Of(session->engine->activeScene()).lastBakeMilliseconds();
+        session.reset();
         state.ResumeTiming();
     }
-    state.counters["bake_ms"] = benchmark::Counter(bakeMs / static_cast<double>(state.iterations()));
+    state.counters["bake_ms"] = bakeMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FileToFirstFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_HeadlessFrame(benchmark::State& state) {
-    nb::Log::SetStderrLevel(nb::LogLevel::Error);
-    auto engine = MakeEngine(static_cast<int>(state.range(0)));
-    if (!engine->LoadSceneNow("GamePlay")) state.SkipWithError("GamePlay did not load");
-    for (int i = 0; i < 60; ++i) engine->Frame(kDt);
-    for (auto _ : state) engine->Frame(kDt);
-    state.counters["objects"] = static_cast<double>(engine->LiveObjectCount());
-    state.counters["guards"] = static_cast<double>(engine->FindGameObjectsWithTag("Enemy").size());
+void BM_HeadlessFrame(benchmark::State& state, int level) {
+    LevelSession session(level);
+    if (!session.LoadToFirstFrame()) {
+        state.SkipWithError("GamePlay did not load");
+        return;
+    }
+    if (!session.PlayToGamePlay()) {
+        state.SkipWithError("no objective to close, or the back button left it open");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) session.Frame();
+    for (auto _ : state) session.Frame();
+    const nb::bench::LevelCast cast = nb::bench::CountCast(*session.engine);
+    state.counters["guards"] = static_cast<double>(cast.guards.size());
+    state.counters["civilians"] = static_cast<double>(cast.civilians.size());
+    state.counters["bystanders"] = static_cast<double>(cast.bystanders.size());
+    state.counters["objects"] = static_cast<double>(session.engine->LiveObjectCount());
+    // Play ended meanwhile (the idle hero caught): the later frames were the HUD's end sequence.
+    state.counters["in_play"] = GameConstants::currentGameState == GameConstants::GameState::GamePlay ? 1 : 0;
 }
-BENCHMARK(BM_HeadlessFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+/// The usual table, then one line per level: load (goal) and frame, ready to quote.
+class LevelReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            if (!median && r.repetitions > 1) continue;
+            const std::string& name = r.run_name.function_name;
+            const auto slash = name.find("/level:");
+            if (slash == std::string::npos) continue;
+            Row& row = rows_[std::stoi(name.substr(slash + 7))];
+            const auto counter = [&](const char* c) {
+                const auto it = r.counters.find(c);
+                return it == r.counters.end() ? 0.0 : it->second.value;
+            };
+            if (name.rfind("BM_FileToFirstFrame", 0) == 0) {
+                row.loadMs = r.GetAdjustedRealTime();
+                row.loadCpuMs = r.GetAdjustedCPUTime();
+                row.bakeMs = counter("bake_ms");
+            } else {
+                row.frameMs = r.GetAdjustedCPUTime();
+                row.cast = counter("guards") + counter("civilians") + counter("bystanders");
+                row.objects = counter("objects");
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%5s %10s %8s %6s %9s %5s %8s\n", "level", "load ms", "bake ms", "<=300", "frame ms",
+                    "cast", "objects");
+        for (const auto& [level, row] : rows_)
+            std::printf("%5d %10.1f %8.1f %6s %9.3f %5.0f %8.0f\n", level, row.loadMs, row.bakeMs,
+                        row.loadMs <= kLoadGoalMs ? "yes" : "NO", row.frameMs, row.cast, row.objects);
+    }
+
+  private:
+    struct Row {
+        double loadMs = 0, loadCpuMs = 0, bakeMs = 0, frameMs = 0, cast = 0, objects = 0;
+    };
+    std::map<int, Row> rows_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const std::vector<int> levels = nb::bench::LevelTemplates(NB_BENCH_ASSETS);
+    for (int level : levels)
+        benchmark::RegisterBenchmark(("BM_FileToFirstFrame/level:" + std::to_string(level)).c_str(),
+                                     BM_FileToFirstFrame, level)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0)
+            ->UseRealTime();
+    for (int level : levels)
+        benchmark::RegisterBenchmark(("BM_HeadlessFrame/level:" + std::to_string(level)).c_str(),
+                                     BM_HeadlessFrame, level)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    LevelReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
