@@ -13,9 +13,9 @@ constexpr float kPadlessLookScale = 0.1f;
 
 }  // namespace
 
-const std::array<HeroControls::Named, 26>& HeroControls::Buttons() {
+const std::array<HeroControls::Named, HeroControls::kButtonCount>& HeroControls::Buttons() {
     using H = HeroControls;
-    static const std::array<Named, 26> table = {{
+    static const std::array<Named, kButtonCount> table = {{
         {"Jump", &H::jump},
         {"Punch", &H::punch},
         {"Kick", &H::kick},
@@ -56,7 +56,7 @@ TouchControlSource::TouchControlSource(nb::Engine& engine, nb::TouchStick* stick
     : engine_(engine), stick_(stick), pad_(pad) {}
 
 void TouchControlSource::Fill(HeroControls& out, float) {
-    const nb::TouchControls& kit = nb::TouchControls::Of(engine_);
+    nb::TouchControls& kit = nb::TouchControls::Of(engine_);
     if (const nb::TouchStick* stick = stick_.Get()) {
         out.move = {stick->GetAxis("Horizontal"), stick->GetAxis("Vertical")};
     } else {
@@ -65,10 +65,12 @@ void TouchControlSource::Fill(HeroControls& out, float) {
     // The pad's value already holds the mouse-look and right-stick share of the frame.
     out.look = pad_ ? pad_->value() : kit.DesktopLook() * kPadlessLookScale;
     if (kit.bindings().invertLook) out.look.y = -out.look.y;
-    for (const HeroControls::Named& n : HeroControls::Buttons()) {
-        const std::string name(n.name);
-        out.*n.button = {kit.GetButtonDown(name), kit.GetButton(name)};
-    }
+    const auto& named = HeroControls::Buttons();
+    if (!buttons_[0])
+        for (std::size_t i = 0; i < named.size(); ++i)
+            buttons_[i] = &kit.ButtonState(std::string(named[i].name));
+    for (std::size_t i = 0; i < named.size(); ++i)
+        out.*named[i].button = {buttons_[i]->down, buttons_[i]->held};
 }
 
 void ScriptedControls::Fill(HeroControls& out, float dt) {

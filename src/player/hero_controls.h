@@ -17,6 +17,7 @@ namespace nb {
 class Engine;
 class TouchPad;
 class TouchStick;
+struct TouchButtonState;
 }  // namespace nb
 
 /// One button as the hero sees it: pressed this frame, and held.
@@ -70,7 +71,8 @@ struct HeroControls {
         std::string_view name;
         ControlButton HeroControls::*button;
     };
-    static const std::array<Named, 26>& Buttons();
+    static constexpr std::size_t kButtonCount = 26;
+    static const std::array<Named, kButtonCount>& Buttons();
     /// The button of a control name, or null.
     ControlButton* Find(std::string_view name);
 };
@@ -94,6 +96,8 @@ class TouchControlSource : public HeroControlSource {
     nb::Engine& engine_;
     nb::Ref<nb::TouchStick> stick_;
     nb::Ref<nb::TouchPad> pad_;
+    /// The kit's state of each of HeroControls::Buttons(), found once (every hero polls every frame).
+    std::array<const nb::TouchButtonState*, HeroControls::kButtonCount> buttons_{};
 };
 
 /// A scripted track: spans of held buttons, stick and look values over real time from the

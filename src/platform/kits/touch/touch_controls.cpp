@@ -206,11 +206,12 @@ void TouchControls::OnInputFrame(Input& in) {
                 for (int m : d.mouseButtons)
                     keyHeld |= in.GetMouseButton(m), keyDown |= in.GetMouseButtonDown(m);
         }
-        const bool wasHeld = s.held;
+        TouchButtonState& now = s.now;
+        const bool wasHeld = now.held;
         const bool touched = s.presses > 0;
-        s.held = s.holders > 0 || keyHeld;
-        s.down = touched || keyDown || (s.held && !wasHeld);
-        s.up = wasHeld && !s.held;
+        now.held = s.holders > 0 || keyHeld;
+        now.down = touched || keyDown || (now.held && !wasHeld);
+        now.up = wasHeld && !now.held;
         s.presses = 0;
     }
     for (auto& [name, a] : bindings_.stickAxes) {
@@ -237,15 +238,15 @@ void TouchControls::OnInputFrame(Input& in) {
 
 bool TouchControls::GetButtonDown(const std::string& name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.down;
+    return it != buttons_.end() && it->second.now.down;
 }
 bool TouchControls::GetButton(const std::string& name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.held;
+    return it != buttons_.end() && it->second.now.held;
 }
 bool TouchControls::GetButtonUp(const std::string& name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.up;
+    return it != buttons_.end() && it->second.now.up;
 }
 
 float TouchControls::DesktopAxisValue(const std::string& name) const {

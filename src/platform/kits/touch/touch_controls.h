@@ -64,6 +64,13 @@ struct ControlBindings {
     std::vector<std::string> Conflicts() const;
 };
 
+/// One virtual button this frame.
+struct TouchButtonState {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+};
+
 class TouchControls : public EngineService, public InputListener {
   public:
     FramePhase phase() const override { return FramePhase::Touch; }
@@ -78,6 +85,9 @@ class TouchControls : public EngineService, public InputListener {
     bool GetButtonDown(const std::string& name) const;
     bool GetButton(const std::string& name) const;
     bool GetButtonUp(const std::string& name) const;
+    /// A button's state, kept up to date every frame at the same address for the kit's life:
+    /// whoever polls every frame keeps it instead of looking the name up each time.
+    const TouchButtonState& ButtonState(const std::string& name) { return buttons_[name].now; }
     /// A stick axis by name from every stick on screen plus the desktop bindings, -1..1.
     float GetAxis(const std::string& name) const;
     /// The desktop (keyboard / gamepad) share of a stick axis.
@@ -114,12 +124,11 @@ class TouchControls : public EngineService, public InputListener {
     struct State {
         int holders = 0;
         int presses = 0;
-        bool held = false;
-        bool down = false;
-        bool up = false;
+        TouchButtonState now;
     };
     Engine& engine_;
     ControlBindings bindings_;
+    // A map: its entries never move, so ButtonState's references stay valid.
     std::map<std::string, State> buttons_;
     std::vector<TouchStick*> sticks_;
     std::vector<TouchPad*> pads_;
