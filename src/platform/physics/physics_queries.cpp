@@ -26,15 +26,29 @@ float Reach(float maxDistance) {
 struct Filter {
     LayerMask mask;
     bool triggers;
+    /// Rays: never hit the shape the ray starts in.
+    const Vec3* rayOrigin = nullptr;
+
+    bool Accepts(const Collider* c) const {
+        return c && mask.Contains(c->gameObject().layer()) && (triggers || !c->isTrigger());
+    }
+    /// Before Bullet's shape test: an object of one collider that the results would drop
+    /// anyway (wrong layer, a trigger, the ray's own start shape) is not tested at all.
     bool ObjectMayHit(const btBroadphaseProxy* proxy) const {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* a = static_cast<const PhysicsActor*>(o->getUserPointer());
         // A body without shapes (a bone's) can hit nothing.
-        return a && (triggers || !a->trigger) &&
-               o->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+        if (!a || (!triggers && a->trigger) ||
+            o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+            return false;
+        const Collider* c = PhysicsWorld::SoleColliderOf(*o);
+        if (!c) return true;
+        return Accepts(c) && !(rayOrigin && InBox(*proxy, *rayOrigin) && c->ContainsPoint(*rayOrigin));
     }
-    bool Accepts(const Collider* c) const {
-        return c && mask.Contains(c->gameObject().layer()) && (triggers || !c->isTrigger());
+    static bool InBox(const btBroadphaseProxy& proxy, const Vec3& p) {
+        const btVector3 q = ToBt(p);
+        return q.x() >= proxy.m_aabbMin.x() && q.y() >= proxy.m_aabbMin.y() && q.z() >= proxy.m_aabbMin.z() &&
+               q.x() <= proxy.m_aabbMax.x() && q.y() <= proxy.m_aabbMax.y() && q.z() <= proxy.m_aabbMax.z();
     }
 };
 
@@ -44,7 +58,9 @@ RaycastHit MakeHit(Collider& c, const Vec3& point, const Vec3& normal, float dis
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
   public:
-    RayCallback(const Filter& f, const Vec3& origin, bool all) : filter_(f), origin_(origin), all_(all) {}
+    RayCallback(const Filter& f, const Vec3& origin, bool all) : filter_(f), origin_(origin), all_(all) {
+        filter_.rayOrigin = &origin_;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.ObjectMayHit(proxy); }
 

@@ -192,6 +192,15 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& o, int childIndex) {
     return solids[static_cast<std::size_t>(childIndex)];
 }
 
+Collider* PhysicsWorld::SoleColliderOf(const btCollisionObject& o) {
+    const PhysicsActor* a = ActorOf(o);
+    if (!a) return nullptr;
+    if (a->collider) return a->collider;
+    if (!a->body) return nullptr;
+    const auto& solids = a->body->solids_;
+    return solids.size() == 1 ? solids[0] : nullptr;
+}
+
 // --- bodies --------------------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

@@ -132,6 +132,9 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     bool PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const;
     /// The collider behind a Bullet object and compound child index.
     static Collider* ColliderOf(const btCollisionObject& o, int childIndex);
+    /// The one collider an object stands for, or null when it has several (a compound body's)
+    /// or none: queries can judge such an object by its collider before any shape test.
+    static Collider* SoleColliderOf(const btCollisionObject& o);
     float stepDt() const { return lastDt_; }
 
   private:
