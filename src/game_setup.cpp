@@ -30,8 +30,13 @@ void SetUpGame(nb::Engine& engine, nb::AppContext& context) {
     RegisterFrontendTypes(engine.types());
     // Announced interstitial moments (loading, pause, failure, completion) reach the one ads
     // manager once the front end has made it.
-    engine.services().Emplace<AdAnnouncements>().showInterstitialAdsInCounter = [] {
+    auto& announcements = engine.services().Emplace<AdAnnouncements>();
+    announcements.showInterstitialAdsInCounter = [] {
         if (AdsManager* ads = AdsManager::Instance()) ads->showInterstitialAdsInCounter();
+    };
+    announcements.topBannerHeight = [] {
+        AdsManager* ads = AdsManager::Instance();
+        return ads ? ads->TopBannerHeight() : 0.0f;
     };
     // The one sound manager exists from start-up on, whatever scene comes first; the copies
     // that scenes carry for running alone destroy themselves.

@@ -5,6 +5,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
+#include "platform/kits/ads/house_ad_card.h"
 
 using nb::AdResult;
 using nb::Log;
@@ -227,4 +228,10 @@ void AdsManager::Describe(nb::TypeBuilder<AdsManager>& t) {
 
 void RegisterAdsTypes(nb::TypeRegistry& types) {
     types.Register<AdsManager>();
+}
+
+float AdsManager::TopBannerHeight() const {
+    for (const nb::HouseAdBanner* b : {netA_ ? netA_->banner() : nullptr, netB_ ? netB_->banner() : nullptr})
+        if (b && b->atTop() && b->shown()) return nb::HouseAdBanner::kStripSize.y;
+    return 0;
 }

@@ -85,6 +85,9 @@ class AdsManager : public nb::Component, private nb::AdNetworkBListener {
     /// The two simulated networks (on this object, created by MyStart).
     nb::AdNetworkA* networkA() const { return netA_.Get(); }
     nb::AdNetworkB* networkB() const { return netB_.Get(); }
+    /// Height of the banner on the top edge in 1280x720 height-scaled canvas units, 0 when
+    /// none shows: the HUD keeps its top row below it.
+    float TopBannerHeight() const;
 
     void Awake() override;
     void OnDestroy() override;

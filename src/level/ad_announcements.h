@@ -13,8 +13,14 @@ class AdAnnouncements : public nb::EngineService {
     nb::FramePhase phase() const override { return nb::FramePhase::App; }
     /// Set by the ads manager: counts the occasion and may show an interstitial.
     std::function<void()> showInterstitialAdsInCounter;
+    /// Set by the ads manager: height of a banner on the screen's top edge (1280x720
+    /// height-scaled canvas units), 0 when none shows.
+    std::function<float()> topBannerHeight;
     /// Opportunities announced in this run.
     int announced = 0;
+
+    /// The top banner's height through the engine's service, 0 without one.
+    static float TopBannerHeight(nb::Engine& engine);
 
     /// Announces one opportunity through the engine's service (created on first use).
     static void Announce(nb::Engine& engine);

@@ -190,6 +190,12 @@ class HUD : public nb::Component, public HeroHud {
     // Widget helpers (hud_widgets.cpp).
     void RefreshWidgets();
 
+    /// The top row's controls step down below a banner on the screen's top edge and back up
+    /// when it goes (hud_banner_inset.cpp). Positions are written only when the banner changes.
+    void KeepBelowTopBanner();
+    float topBannerInset_ = 0;
+    std::vector<std::pair<nb::Ref<nb::GameObject>, float>> topRow_;
+
     /// Sets a button's picture; an unassigned button, a picture index past the end of its
     /// array or a button without an image is skipped.
     static void SetPicture(const nb::Ref<nb::Button>& button, const std::vector<Sprite>& sprites,

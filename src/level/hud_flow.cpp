@@ -148,6 +148,7 @@ void HUD::OpenSettings() {
 }
 
 void HUD::LateUpdate() {
+    KeepBelowTopBanner();
     RefreshWidgets();
     if (!runLevelFlow) return;
     const GS state = GameConstants::currentGameState;

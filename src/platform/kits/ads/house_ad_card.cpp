@@ -147,15 +147,24 @@ void HouseAdCard::Finish(AdResult result) {
 HouseAdBanner* HouseAdBanner::Create(GameObject& parent, const HouseAdContent& content,
                                      AdBannerPosition position) {
     GameObject& root = CanvasRoot(parent, "HouseAdBanner", kBannerSortingOrder);
+    // Scaled by height like the game's HUD, so the strip covers the same HUD units on every
+    // screen shape and the HUD can keep its top row below it.
+    root.GetComponent<Canvas>()->matchWidthOrHeight = 1;
     const bool top = position == AdBannerPosition::TopCenter;
     GameObject& strip = Child(root, "Strip");
-    Rect(strip, {0.5f, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0}, {728, 64});
+    Rect(strip, {0.5f, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0}, kStripSize);
     Fill(strip, content.color, true);
     Label(strip, "Text", content.title, 26, {0.5f, 0.5f}, {0, 0}, {640, 56}, TextAnchor::MiddleCenter,
           {1, 0.86f, 0.45f, 1});
     Label(strip, "Tag", "AD", 14, {0, 1}, {18, -12}, {30, 20}, TextAnchor::MiddleCenter,
           {0.85f, 0.85f, 0.85f, 1});
-    return root.AddComponent<HouseAdBanner>();
+    auto* banner = root.AddComponent<HouseAdBanner>();
+    banner->top_ = top;
+    return banner;
+}
+
+bool HouseAdBanner::shown() const {
+    return gameObject().activeInHierarchy();
 }
 
 }  // namespace nb

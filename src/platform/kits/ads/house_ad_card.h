@@ -67,6 +67,17 @@ class HouseAdBanner : public Component {
     /// Builds a banner under `parent`; it stays until its object is destroyed or hidden.
     static HouseAdBanner* Create(GameObject& parent, const HouseAdContent& content,
                                  AdBannerPosition position);
+
+    /// The strip's size in the units of a 1280x720 canvas scaled by the screen's height, as a
+    /// game's own UI usually is: UI laid out that way can keep clear of it.
+    static constexpr Vec2 kStripSize{728, 64};
+
+    bool atTop() const { return top_; }
+    /// On screen: active, and its strip shows.
+    bool shown() const;
+
+  private:
+    bool top_ = true;
 };
 
 }  // namespace nb
