@@ -61,7 +61,7 @@ TEST_F(HudBelowBanner, no_control_sits_under_the_top_banner_on_any_screen_shape)
         Frame();
         UiSystem::Of(*engine).Layout();
         const Box strip = BannerStrip();
-        EXPECT_NEAR(strip.hi.y - strip.lo.y, 64.0f * s.h / 720.0f, 1.0f)
+        EXPECT_NEAR(strip.hi.y - strip.lo.y, 64.0f * static_cast<float>(s.h) / 720.0f, 1.0f)
             << "the strip scales with the height";
         for (const Box& c : Controls()) EXPECT_FALSE(Overlap(c, strip)) << c.name << " is under the banner";
     }
