@@ -104,6 +104,21 @@ const std::vector<Shot> kFlyThroughL0 = {
     {0, 11.2f, {0, 9, -44}, {0, 11, 14}, {0, 3, 34}},
 };
 
+// Level 1, the treasury: up the market street, then one shot on each captain while his
+// caption warns of him (the first on the little square, the second before the gate).
+const std::vector<Shot> kFlyThroughL1 = {
+    {0, 11.8f, {0, 9, -48}, {0, 11, -31}, {0, 2, 0}},
+    {11.8f, 21.9f, {-7, 4, -23}, {5, 3.5f, -22}, {0, 1.6f, -13}},
+    {21.9f, 29.2f, {-5, 4.5f, -3}, {6, 4, -2}, {3, 1.6f, 8}},
+};
+// Level 2, the king's hall stairs: the guard at the stair's foot, the captain watching from
+// its head, then the guard patrolling the terrace's east end.
+const std::vector<Shot> kFlyThroughL2 = {
+    {0, 9.0f, {-3, 3.5f, -38}, {-6, 3, -35}, {-10, 1.5f, -25}},
+    {9.0f, 18.8f, {-3, 9, -26}, {-15, 9.5f, -25}, {-10, 6.9f, -11}},
+    {18.8f, 25.2f, {4, 11, -24}, {7, 10.5f, -22}, {12, 6.6f, -4}},
+};
+
 }  // namespace
 
 void SceneClips(Output& out) {
@@ -171,6 +186,10 @@ void SceneClips(Output& out) {
         nb::TransformCurve cam = Track("");
         if (f.level == 0)
             Shots(cam, kFlyThroughL0);
+        else if (f.level == 1)
+            Shots(cam, kFlyThroughL1);
+        else if (f.level == 2)
+            Shots(cam, kFlyThroughL2);
         else
             Orbit(cam, f.end, 200.0f + 30.0f * static_cast<float>(f.level), 160, 24, 9);
         c.curves.push_back(cam);
