@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot/bot_geometry.h"
+#include "bot/sight_detour.h"
 #include "bot/tower_plan.h"
+#include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
 #include "enemies/enemy_ai.h"
 #include "level/door.h"
@@ -17,7 +20,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 /// Degrees the hero turns per unit of look drag in one frame (camera pad speed).
 constexpr float kDegreesPerLook = 2.0f;
 /// Beyond a captain's sight by this much the bot stops and shoots.
@@ -26,17 +28,13 @@ constexpr float kShootRange = 17.0f;
 constexpr float kFightRange = 7.0f;
 constexpr float kStrikeReach = 1.6f;
 
-float Flat(const nb::Vec3& a, const nb::Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-float YawOf(const nb::Vec3& d) {
-    return std::atan2(d.x, d.z) * 180.0f / kPi;
-}
-float Wrap(float deg) {
-    while (deg > 180) deg -= 360;
-    while (deg < -180) deg += 360;
-    return deg;
-}
+using bot_geo::Flat;
+using bot_geo::Wrap;
+using bot_geo::YawOf;
+/// Beyond a guard's sight by this much, a way round him counts as out of it.
+constexpr float kSightMargin = 1.0f;
+/// Below this share of full health the bot keeps away from guards it does not need.
+constexpr float kHurt = 0.5f;
 /// Levels won by arrow hits: there every captain is the bow's, and is hunted down.
 bool ArrowGoal(int level) {
     return level == 1 || level == 2 || level == 7;
@@ -48,6 +46,25 @@ bool StarGoal(int level) {
 /// Levels won by a number of kills: there every guard is hunted down.
 bool KillGoal(int level) {
     return level == 3 || level == 5;
+}
+/// The ring's count is met: no more guards need hunting down.
+bool GoalCountMet(int level) {
+    switch (level) {
+        case 1:
+            return GameConstants::EnemyDiedByArrowCounter >= 2;
+        case 2:
+        case 7:
+            return GameConstants::EnemyDiedByArrowCounter >= 4;
+        case 3:
+            return GameConstants::EnemyDiedCounter >= 6;
+        case 5:
+            return GameConstants::EnemyDiedCounter >= 9;
+        default:
+            return false;
+    }
+}
+bool Unaware(const EnemyAI& g) {
+    return !g.isStartTracking && !g.isAlwaysTracking;
 }
 
 }  // namespace
@@ -125,6 +142,9 @@ void LevelBot::Decide() {
     EnemyAI* shoot = nullptr;
     EnemyAI* fight = nullptr;
     float shootAt = 1e9f, fightAt = 1e9f;
+    bool ringNear = false;
+    for (nb::GameObject* r : Children("Rings"))
+        ringNear |= Flat(p, r->transform().position()) < 6.0f && SameFloor(r->transform().position());
     for (EnemyAI* g : guards) {
         const nb::Vec3 at = g->transform().position();
         if (!SameFloor(at)) continue;
@@ -141,9 +161,15 @@ void LevelBot::Decide() {
         // A guard on a tower top cannot be walked up to: stars keep flying at him from the roof.
         const bool aloft = StarGoal(GameConstants::currentLevel) && tower_plan::OnAHeight(*g, groundY_);
         const float reach = aloft ? kShootRange : missed >= 4 ? 0.0f : missed >= 2 ? 6.0f : kShootRange;
+        // An unaware guard is not picked a fight with behind a wall, nor, when hurt, at all
+        // unless the goal needs him: he may never notice the hero.
+        bool leaveAlone = Unaware(*g) && (!InSight(at) || (Hurt() && !Needed(*g)));
+        // A rush slips past whoever has not noticed it and fights only a guard at its throat,
+        // and none once the ring is a few steps away.
+        if (mode_ == Mode::RushRing) leaveAlone |= Unaware(*g) || d > 2.5f || ringNear;
         if (bow && d < reach && InSight(at)) {
             if (d < shootAt) shoot = g, shootAt = d;
-        } else if (d < kFightRange && d < fightAt) {
+        } else if (d < kFightRange && d < fightAt && !leaveAlone) {
             fight = g, fightAt = d;
         }
     }
@@ -186,14 +212,9 @@ void LevelBot::Decide() {
                     considerAt(&t->gameObject(), t->TransformPoint(nb::Vec3(1.5f, 0, -0.9f)), "free");
             }
         // Guards are hunted where the goal counts them; elsewhere only those in the way are fought.
-        const int level = GameConstants::currentLevel;
-        for (EnemyAI* g : guards) {
-            // A shield bearer takes only the sword: fought when he comes, never sought out.
-            const bool wanted = (KillGoal(level) && !g->isArrowAndSurrikenAccepted) ||
-                                (ArrowGoal(level) && IsArrowTarget(*g));
-            if (wanted && (!IsArrowTarget(*g) || hero_.maxArrowContains > 0))
+        for (EnemyAI* g : guards)
+            if (Needed(*g) && (!IsArrowTarget(*g) || hero_.maxArrowContains > 0))
                 consider(&g->gameObject(), "hunt");
-        }
     }
     if (!goal_ && mode_ == Mode::Complete && StarGoal(GameConstants::currentLevel) && TowerStep(guards))
         return;
@@ -208,7 +229,7 @@ void LevelBot::Decide() {
         upstairs.push_back(goal_.Get());
     if (!goal_) {
         for (EnemyAI* g : guards)
-            if (mode_ == Mode::Complete && IsArrowTarget(*g) && ArrowGoal(GameConstants::currentLevel))
+            if (mode_ == Mode::Complete && IsArrowTarget(*g) && Needed(*g))
                 upstairs.push_back(&g->gameObject());
         for (nb::GameObject* o : Children("Rings")) upstairs.push_back(o);
     }
@@ -223,6 +244,40 @@ void LevelBot::Decide() {
         }
     }
     if (!goal_) activity_ = "idle";
+}
+
+bool LevelBot::Hurt() const {
+    return hero_.totalHealth > 0 &&
+           static_cast<float>(hero_.currentHealth) < kHurt * static_cast<float>(hero_.totalHealth);
+}
+
+bool LevelBot::Needed(const EnemyAI& g) const {
+    const int level = GameConstants::currentLevel;
+    if (mode_ == Mode::RushRing || GoalCountMet(level)) return false;
+    // A shield bearer takes only the sword: fought when he comes, never sought out.
+    return (KillGoal(level) && !g.isArrowAndSurrikenAccepted) || (ArrowGoal(level) && IsArrowTarget(g));
+}
+
+std::vector<bot_geo::SightPatch> LevelBot::Patches(bool all) const {
+    std::vector<bot_geo::SightPatch> out;
+    const bool shy = mode_ == Mode::RushRing || Hurt();
+    for (EnemyAI* g : LivingGuards()) {
+        if (&g->gameObject() == goal_.Get()) continue;
+        if (g->isLevelFailWhenCaught || (all && shy && Unaware(*g) && !Needed(*g)))
+            out.push_back({g->transform().position(), g->rangeDistance + kSightMargin});
+    }
+    return out;
+}
+
+bool LevelBot::LineOfFireClear(const nb::Vec3& at) const {
+    const nb::Vec3 p = hero_.transform().position();
+    for (nb::GameObject* o : engine_.FindGameObjectsWithTag("Civillion")) {
+        const CivillionAI* c = o->activeInHierarchy() ? o->GetComponent<CivillionAI>() : nullptr;
+        if (!c || c->isDied) continue;
+        const nb::Vec3 q = o->transform().position();
+        if (Flat(p, q) < Flat(p, at) && bot_geo::FlatToSegment(p, at, q) < 0.8f) return false;
+    }
+    return true;
 }
 
 bool LevelBot::RouteMeetsWatcher(const nb::Vec3& to) {
@@ -330,14 +385,31 @@ void LevelBot::Face(HeroControls& out, const nb::Vec3& point, float maxStep) {
 
 void LevelBot::WalkTo(HeroControls& out, const nb::Vec3& goal, float dt) {
     const nb::Vec3 p = hero_.transform().position();
-    if (clock_ >= nextPath_ || nb::Distance(goal, pathGoal_) > 1.0f) {
+    auto& nav = nb::NavMeshSystem::Of(engine_.activeScene());
+    // The way bends round the sight of the guards it must not meet.
+    if (clock_ >= nextBends_ || nb::Distance(goal, bendsGoal_) > 1.0f) {
+        // Round every guard it would rather not meet if it can, else round the watchers.
+        std::vector<nb::Vec3> bends = bot_geo::WayRound(nav, p, goal, Patches(true));
+        if (bends.empty()) bends = bot_geo::WayRound(nav, p, goal, Patches(false));
+        if (bends.empty()) bends = {goal};
+        if (std::getenv("NB_BOT_TRACE") && bends.size() > 1 &&
+            (bends.size() != bends_.size() || bends[0] != bends_[0]))
+            for (const nb::Vec3& b : bends)
+                std::printf("bot          way round by (%.1f, %.1f)\n", double(b.x), double(b.z));
+        bends_ = std::move(bends);
+        bendsGoal_ = goal;
+        nextBends_ = clock_ + 1.5f;
+    }
+    while (bends_.size() > 1 && Flat(bends_.front(), p) < 1.0f) bends_.erase(bends_.begin());
+    const nb::Vec3 leg = bends_.empty() ? goal : bends_.front();
+    if (clock_ >= nextPath_ || nb::Distance(leg, pathGoal_) > 1.0f) {
         path_.clear();
-        if (!nb::NavMeshSystem::Of(engine_.activeScene()).CalculatePath(p, goal, path_)) path_ = {p, goal};
-        pathGoal_ = goal;
+        if (!nav.CalculatePath(p, leg, path_)) path_ = {p, leg};
+        pathGoal_ = leg;
         nextPath_ = clock_ + 0.5f;
     }
     while (path_.size() > 1 && Flat(path_.front(), p) < 0.6f) path_.erase(path_.begin());
-    const nb::Vec3 next = path_.empty() ? goal : path_.front();
+    const nb::Vec3 next = path_.empty() ? leg : path_.front();
     Face(out, next);
     const float diff = Wrap(YawOf(next - p) - YawOf(hero_.transform().forward()));
     out.move.y = std::abs(diff) < 45.0f ? 1.0f : 0.25f;
@@ -376,7 +448,7 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
         if (!Draw(out, 0)) return;
         Face(out, at, 2.0f);
         const float aim = Wrap(YawOf(at - p) - YawOf(hero_.transform().forward()));
-        if (std::abs(aim) < 1.5f && !hero_.isSurrikenThrow && clock_ >= nextTap_) {
+        if (std::abs(aim) < 1.5f && !hero_.isSurrikenThrow && clock_ >= nextTap_ && LineOfFireClear(at)) {
             Tap(out.throwStar);
             ++shots_;
             ++misses_[&guard.gameObject()];
@@ -387,7 +459,8 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
     if (!Draw(out, static_cast<int>(HeroCtrl::WeaponState::Bow))) return;
     Face(out, at, 2.0f);
     const float diff = Wrap(YawOf(at - p) - YawOf(hero_.transform().forward()));
-    if (std::abs(diff) < 1.5f && !hero_.isArrowReleased && clock_ >= nextTap_) {
+    // Never with a townsperson in the line of fire: he would take the arrow.
+    if (std::abs(diff) < 1.5f && !hero_.isArrowReleased && clock_ >= nextTap_ && LineOfFireClear(at)) {
         Tap(out.punch);
         ++shots_;
         ++misses_[&guard.gameObject()];  // forgotten when he falls

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_geometry.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "player/hero_controls.h"
@@ -60,6 +61,16 @@ class LevelBot : public HeroControlSource {
     /// Nothing solid between the hero's eyes and a guard's chest: an arrow would fly true.
     bool InSight(const nb::Vec3& at) const;
     float PathLength(const nb::Vec3& to);
+    /// Below half health.
+    bool Hurt() const;
+    /// A guard the level's goal still asks the bot to hunt down.
+    bool Needed(const EnemyAI& guard) const;
+    /// The ground the bot keeps out of on its way: the sight of every watcher but the one it
+    /// is after, and with `all`, when rushing or hurt, that of the unaware guards it does not
+    /// need.
+    std::vector<bot_geo::SightPatch> Patches(bool all) const;
+    /// No townsperson stands between the hero and `at`.
+    bool LineOfFireClear(const nb::Vec3& at) const;
 
     void WalkTo(HeroControls& out, const nb::Vec3& goal, float dt);
     void Face(HeroControls& out, const nb::Vec3& point, float maxStep = 6.0f);
@@ -113,6 +124,10 @@ class LevelBot : public HeroControlSource {
     nb::Ref<nb::GameObject> goal_;
     nb::Vec3 goalAt_{0};
     std::vector<nb::Vec3> path_;
+    /// The way round the patches to the current walk's goal, and when it is planned again.
+    std::vector<nb::Vec3> bends_;
+    nb::Vec3 bendsGoal_{1e9f};
+    float nextBends_ = 0;
     nb::Vec3 pathGoal_{1e9f};
     nb::Vec3 lastPos_{0};
     float stuckFor_ = 0;
