@@ -84,11 +84,14 @@ class LevelReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%5s %10s %8s %6s %9s %5s %8s\n", "level", "load ms", "bake ms", "<=300", "frame ms",
-                    "cast", "objects");
-        for (const auto& [level, row] : rows_)
-            std::printf("%5d %10.1f %8.1f %6s %9.3f %5.0f %8.0f\n", level, row.loadMs, row.bakeMs,
-                        row.loadMs <= kLoadGoalMs ? "yes" : "NO", row.frameMs, row.cast, row.objects);
+        // Load is wall time (files are read); its CPU time beside it shows what a busy machine added.
+        std::printf("\n%5s %8s %8s %8s %6s %9s %5s %8s\n", "level", "load ms", "cpu ms", "bake ms", "<=300",
+                    "frame ms", "cast", "objects");
+        for (const auto& [level, row] : rows_) {
+            const char* within = row.loadMs <= 0 ? "-" : row.loadMs <= kLoadGoalMs ? "yes" : "NO";
+            std::printf("%5d %8.1f %8.1f %8.1f %6s %9.3f %5.0f %8.0f\n", level, row.loadMs, row.loadCpuMs,
+                        row.bakeMs, within, row.frameMs, row.cast, row.objects);
+        }
     }
 
   private:
