@@ -93,14 +93,16 @@ class Builder : public PieceSink {
         return tokens_[i];
     }
     float Num(std::size_t i) const override {
+        const std::string& w = Word(i);
+        std::size_t used = 0;
+        float v = 0;
         try {
-            std::size_t used = 0;
-            const float v = std::stof(Word(i), &used);
-            if (used != Word(i).size()) Fail("not a number: " + Word(i));
-            return v;
+            v = std::stof(w, &used);
         } catch (const std::logic_error&) {
-            Fail("not a number: " + Word(i));
+            used = 0;
         }
+        if (used == 0 || used != w.size()) Fail("not a number: " + w);
+        return v;
     }
     float Num(std::size_t i, float def) const override { return i < tokens_.size() ? Num(i) : def; }
     const std::string& Mat(std::size_t i) const override {
