@@ -11,15 +11,17 @@
 #include "player/hero_ctrl.h"
 
 namespace {
-/// Frames the HUD gets after the end state before the run stops (its end sequence saves).
-constexpr long kEndGrace = 150;
+/// Seconds the HUD gets after the end state before the run stops (its end sequence saves).
+constexpr float kEndGrace = 2.5f;
+/// Seconds the objective's text is up before the finger taps it away.
+constexpr float kReadObjective = 1.5f;
 }  // namespace
 
 BotRun::BotRun(nb::Engine& engine, LevelBot::Mode mode, float seconds)
     : engine_(engine), mode_(mode), limit_(seconds) {}
 
 void BotRun::PostFrame() {
-    ++frames_;
+    seconds_ += engine_.clock().unscaledDeltaTime;
     if (!bot_) {
         nb::GameObject* player = engine_.FindWithTag("Player");
         if (HeroCtrl* hero = player ? player->GetComponent<HeroCtrl>() : nullptr) {
@@ -35,15 +37,15 @@ void BotRun::PostFrame() {
         kit.Release("Back");
         backHeld_ = false;
     } else if (GameConstants::currentGameState == GameConstants::GameState::LevelObjective) {
-        if (objectiveFrame_ < 0) objectiveFrame_ = frames_;
-        if (frames_ - objectiveFrame_ > 90) {
+        if (objectiveAt_ < 0) objectiveAt_ = seconds_;
+        if (seconds_ - objectiveAt_ > kReadObjective) {
             kit.Press("Back");
             backHeld_ = true;
-            objectiveFrame_ = -1;
+            objectiveAt_ = -1;
             ++objectives_;
         }
     } else {
-        objectiveFrame_ = -1;
+        objectiveAt_ = -1;
     }
     if (result_ == Result::Running) {
         using S = GameConstants::GameState;
@@ -55,9 +57,9 @@ void BotRun::PostFrame() {
             result_ = Result::TimedOut;
             engine_.RequestQuit();
         }
-        if (result_ != Result::Running) endFrame_ = frames_;
+        if (result_ != Result::Running) endAt_ = seconds_;
     }
-    if (endFrame_ >= 0 && frames_ - endFrame_ >= kEndGrace) engine_.RequestQuit();
+    if (endAt_ >= 0 && seconds_ - endAt_ >= kEndGrace) engine_.RequestQuit();
 }
 
 std::string BotRun::Verdict() const {
@@ -68,7 +70,7 @@ std::string BotRun::Verdict() const {
     const std::string where = GameConstants::isDungeonModeActivated
                                   ? fmt::format("dungeon {}", GameConstants::currentDungeonLevel)
                                   : fmt::format("level {}", GameConstants::currentLevel);
-    const float at = endFrame_ >= 0 ? static_cast<float>(endFrame_) / 60.0f : seconds();
+    const float at = endAt_ >= 0 ? endAt_ : seconds();
     return fmt::format("bot: {} {} after {:.1f} s ({})", where, what, at,
                        bot_ ? bot_->activity() : "no hero");
 }

@@ -24,19 +24,19 @@ class BotRun : public nb::EngineService {
     int objectives() const { return objectives_; }
     /// The bot once it has the hero (null before).
     LevelBot* bot() const { return bot_; }
-    /// Seconds of play so far (frames at 1/60 s).
-    float seconds() const { return static_cast<float>(frames_) / 60.0f; }
+    /// Seconds of play so far, at whatever step the frames take.
+    float seconds() const { return seconds_; }
 
   private:
     nb::Engine& engine_;
     LevelBot::Mode mode_;
     float limit_;
     LevelBot* bot_ = nullptr;
-    long frames_ = 0;
-    long endFrame_ = -1;
+    float seconds_ = 0;
+    float endAt_ = -1;
     Result result_ = Result::Running;
     int objectives_ = 0;
-    long objectiveFrame_ = -1;
+    float objectiveAt_ = -1;
     bool backHeld_ = false;
 };
 

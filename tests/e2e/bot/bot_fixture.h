@@ -39,13 +39,17 @@ class BotLevel : public ::testing::Test {
     std::unique_ptr<nb::Engine> engine;
     BotRun* run = nullptr;
 
-    void Start(int level, LevelBot::Mode mode, float seconds) {
+    /// The frame step the level is played at.
+    float step = 1.0f / 60.0f;
+
+    void Start(int level, LevelBot::Mode mode, float seconds, std::uint64_t seed = 1) {
         GameConstants::currentGameState = GameConstants::GameState::GamePlay;
         GameConstants::unlockedLevel = 0;
         nb::AppOptions o;
         o.headless = true;
         o.level = level;
         o.bot = true;
+        o.seed = seed;
         engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
         ASSERT_EQ(DirectStartScene(o, *nb::AppContext::Of(*engine)), "GamePlay");
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
@@ -54,7 +58,7 @@ class BotLevel : public ::testing::Test {
     /// Runs until the bot's run asks to stop or `until` says so.
     template <typename F>
     void Play(F&& until) {
-        while (!engine->QuitRequested() && !until()) engine->Frame(1.0f / 60.0f);
+        while (!engine->QuitRequested() && !until()) engine->Frame(step);
     }
     void Play() {
         Play([] { return false; });
