@@ -1,8 +1,8 @@
 #include "frontend/user_settings.h"
 
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/prefs/settings.h"
 
@@ -23,23 +23,23 @@ bool Write(const std::filesystem::path& file, std::initializer_list<std::string>
     if (file.empty() || path.size() == 0) return false;
     std::error_code ec;
     nlohmann::json doc = nlohmann::json::object();
-    if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto parsed = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (in && !parsed.is_discarded() && parsed.is_object()) {
-            doc = std::move(parsed);
+    if (!nb::IsMissingFile(file)) {
+        // Read exactly as the game reads it at start-up, so that a file the game accepts (one
+        // with comments, say) is never taken for a damaged one.
+        auto parsed = nb::Settings::ReadFile(file);
+        if (parsed) {
+            doc = std::move(*parsed.value);
         } else {
             const auto aside = file.string() + ".broken";
             std::filesystem::rename(file, aside, ec);
             if (ec) {
-                nb::Log::Error("Settings: " + file.string() + " is damaged and cannot be moved aside (" +
+                nb::Log::Error("Settings: " + file.string() + " is damaged (" +
+                               parsed.errors.front().message + ") and cannot be moved aside (" +
                                ec.message() + "); the setting is not saved");
                 return false;
             }
-            nb::Log::Warning("Settings: " + file.string() + " was damaged; kept as " + aside +
-                             " and a new one started");
+            nb::Log::Warning("Settings: " + file.string() + " was damaged (" + parsed.errors.front().message +
+                             "); kept as " + aside + " and a new one started");
         }
     }
     nlohmann::json* at = &doc;

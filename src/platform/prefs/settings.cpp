@@ -36,27 +36,28 @@ std::optional<nlohmann::json> ReadObject(const std::filesystem::path& path, cons
                          LogLevel::Warning);
         return std::nullopt;
     }
-    JsonReadOptions options;
-    options.comments = true;
-    options.maxBytes = std::size_t{1} << 20;
-    auto doc = ReadJsonFile(path, path.string(), options);
+    auto doc = Settings::ReadFile(path);
     if (!doc) {
         LoadError e = doc.errors.front();
         e.message += std::string("; ignoring the settings ") + role + " file";
         LogLoadError(e, LogLevel::Warning);
         return std::nullopt;
     }
-    if (!doc.value->is_object()) {
-        LogLoadError(
-            {path.string(), "", "",
-             std::string("must hold a JSON object at the top; ignoring the settings ") + role + " file"},
-            LogLevel::Warning);
-        return std::nullopt;
-    }
     return std::move(*doc.value);
 }
 
 }  // namespace
+
+LoadResult<nlohmann::json> Settings::ReadFile(const std::filesystem::path& path) {
+    JsonReadOptions options;
+    options.comments = true;
+    options.maxBytes = std::size_t{1} << 20;
+    auto doc = ReadJsonFile(path, path.string(), options);
+    if (doc && !doc.value->is_object())
+        return LoadResult<nlohmann::json>::Failed(
+            {path.string(), "", "", "must hold a JSON object at the top"});
+    return doc;
+}
 
 Settings::Settings(const std::filesystem::path& defaultsFile, const std::filesystem::path& overrideFile) {
     if (auto defaults = ReadObject(defaultsFile, "defaults", Missing::Logged)) root_ = std::move(*defaults);

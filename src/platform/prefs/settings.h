@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/load_error.h"
+
 namespace nb {
 
 class Settings {
@@ -30,6 +32,11 @@ class Settings {
     /// $XDG_CONFIG_HOME/nightblade/settings.json, else ~/.config/nightblade/settings.json;
     /// empty when there is no home directory.
     static std::filesystem::path DefaultOverridePath();
+    /// A settings file's top-level object, read the one way every reader and writer of such a
+    /// file reads it: comments allowed (players edit it by hand), at most 1 MB, nested no
+    /// deeper than our own files. Missing, unreadable, invalid or not an object: no value and
+    /// one error.
+    static LoadResult<nlohmann::json> ReadFile(const std::filesystem::path& path);
 
     std::string GetString(std::string_view key, std::string_view def = {}) const;
     /// Integers only (1280, not 1280.5); values outside int's range count as wrong-typed.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/core.h"
+#include "platform/core/json_file.h"
 #include "platform/kits/touch/touch_controls.h"
 #include "platform/prefs/settings.h"
 
@@ -77,21 +77,14 @@ namespace {
 
 /// The JSON document in `file`: nullopt with `error` set when it cannot be read or parsed;
 /// an empty object when the file does not exist.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-    if (!std::filesystem::exists(file)) return nlohmann::json::object();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open it";
+std::optional<nlohmann::json> ReadSettingsObject(const std::filesystem::path& file, std::string& error) {
+    if (IsMissingFile(file)) return nlohmann::json::object();
+    auto doc = Settings::ReadFile(file);
+    if (!doc) {
+        error = doc.errors.front().message;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
-    }
-    return j;
+    return std::move(*doc.value);
 }
 
 }  // namespace
@@ -102,7 +95,7 @@ std::filesystem::path TouchControls::UserSettingsFile() {
 
 bool TouchControls::LoadUserBindings(const std::filesystem::path& settingsFile) {
     std::string error;
-    const auto doc = ReadJsonFile(settingsFile, error);
+    const auto doc = ReadSettingsObject(settingsFile, error);
     std::optional<ControlBindings> user;
     if (doc) {
         auto it = doc->find("controls");
@@ -127,7 +120,7 @@ bool TouchControls::LoadUserBindings(const std::filesystem::path& settingsFile) 
 
 bool TouchControls::SaveUserBindings(const std::filesystem::path& settingsFile) const {
     std::string error;
-    auto doc = ReadJsonFile(settingsFile, error);
+    auto doc = ReadSettingsObject(settingsFile, error);
     if (!doc) {
         Log::Error("Touch controls: " + settingsFile.string() + ": " + error +
                    "; the bindings are not saved so the file is not lost");
