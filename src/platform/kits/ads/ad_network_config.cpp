@@ -7,6 +7,10 @@
 namespace nb {
 
 namespace {
+// No simulated ad waits or plays longer than this; a larger value is a typo, and past int
+// range it would break the card's countdown.
+constexpr float kMaxSeconds = 600;
+
 bool Contains(const std::vector<std::string>& list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
@@ -33,8 +37,8 @@ AdNetworkConfig AdNetworkConfig::FromSettings(const Settings& settings, std::str
     c.fillRate = rate("fillRate", c.fillRate);
     c.bannerFillRate = rate("bannerFillRate", c.bannerFillRate);
     c.failRate = rate("failRate", c.failRate);
-    c.readyDelay = std::max(0.0f, number("readyDelay", c.readyDelay));
-    c.cardSeconds = std::max(0.0f, number("cardSeconds", c.cardSeconds));
+    c.readyDelay = std::clamp(number("readyDelay", c.readyDelay), 0.0f, kMaxSeconds);
+    c.cardSeconds = std::clamp(number("cardSeconds", c.cardSeconds), 0.0f, kMaxSeconds);
     c.seed = static_cast<std::uint64_t>(
         std::max(0, settings.GetInt(own + "seed", settings.GetInt("ads.seed", 1))));
     c.placements = settings.GetStringList(own + "placements");
@@ -48,7 +52,9 @@ AdNetworkConfig AdNetworkConfig::FromSettings(const Settings& settings, std::str
             const auto fills = net->find("placementFill");
             if (fills != net->end() && fills->is_object())
                 for (const auto& [name, value] : fills->items())
-                    if (value.is_number()) c.placementFill[name] = std::clamp(value.get<float>(), 0.0f, 1.0f);
+                    // Clamped as a double: 1e39 is past float range before it is a rate.
+                    if (value.is_number())
+                        c.placementFill[name] = static_cast<float>(std::clamp(value.get<double>(), 0.0, 1.0));
         }
         const auto cards = ads->find("houseCards");
         if (cards != ads->end() && cards->is_array())

@@ -29,11 +29,12 @@ struct AdNetworkConfig {
     float fillRate = 1;
     /// Chance that a banner load fills (network A's banner, network B's banner placement).
     float bannerFillRate = 1;
-    /// Real seconds from a load request to the ad being ready (or the fill failing).
+    /// Real seconds from a load request to the ad being ready (or the fill failing); at most 600.
     float readyDelay = 0.5f;
     /// Chance that a shown ad fails to play instead of showing its card.
     float failRate = 0;
-    /// Real seconds a card plays before it may be counted as watched and closes itself.
+    /// Real seconds a card plays before it may be counted as watched and closes itself; at
+    /// most 600.
     float cardSeconds = 5;
     /// Seed of the network's own draws (fill, failure): the same seed gives the same run.
     std::uint64_t seed = 1;

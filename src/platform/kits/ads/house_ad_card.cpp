@@ -1,5 +1,6 @@
 #include "platform/kits/ads/house_ad_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -131,7 +132,8 @@ void HouseAdCard::Update() {
 
 void HouseAdCard::RefreshCountdown() {
     if (!countdown_) return;
-    const int left = static_cast<int>(std::ceil(std::max(0.0f, duration_ - elapsed_)));
+    // Clamped before the cast: a card told to play for longer than int counts would overflow.
+    const int left = static_cast<int>(std::ceil(std::clamp(duration_ - elapsed_, 0.0f, 1e6f)));
     countdown_->text = rewarded_ ? fmt::format("Watch to the end for your reward  ·  {} s", left)
                                  : fmt::format("Closes in {} s", left);
 }
