@@ -84,6 +84,14 @@ bool SavePng(const Bitmap& image, const std::filesystem::path& file) {
 
 std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file) {
     int w = 0, h = 0, n = 0;
+    // The header alone says how large the picture claims to be: a few bytes can ask the
+    // decoder for gigabytes, so an oversized one is refused before anything is allocated.
+    if (stbi_info(file.string().c_str(), &w, &h, &n) && (w > kMaxBitmapSide || h > kMaxBitmapSide)) {
+        LogLoadError({file.string(), "", "",
+                      "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+                          std::to_string(kMaxBitmapSide) + " a side are loaded"});
+        return std::nullopt;
+    }
     stbi_set_flip_vertically_on_load_thread(1);
     std::uint8_t* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!data) {

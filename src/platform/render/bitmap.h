@@ -28,7 +28,9 @@ struct Bitmap {
 
 /// Writes a PNG (top row first, as viewers expect). Logs and returns false on failure.
 bool SavePng(const Bitmap& image, const std::filesystem::path& file);
-/// Reads PNG/JPEG/TGA/BMP; nullopt (and a log line) when missing or broken.
+/// Pictures larger than this a side are refused (no texture of ours comes near it).
+inline constexpr int kMaxBitmapSide = 8192;
+/// Reads PNG/JPEG/TGA/BMP; nullopt (and a log line) when missing, broken or oversized.
 std::optional<Bitmap> LoadBitmapFile(const std::filesystem::path& file);
 
 }  // namespace nb

@@ -1,8 +1,7 @@
 #include "platform/render/material_library.h"
 
-#include <fstream>
-
 #include "platform/core/core.h"
+#include "platform/core/json_file.h"
 #include "platform/core/load_error.h"
 
 namespace nb {
@@ -122,13 +121,20 @@ std::shared_ptr<MaterialLibrary> AssetLoader<MaterialLibrary>::Load(const std::f
                                                                     Engine& engine) {
     auto lib = std::make_shared<LibraryWithChecker>();
     lib->checker = MakeChecker();
-    std::ifstream in(file);
-    if (!in) {
+    if (IsMissingFile(file)) {
         Log::Warning("Render: no material library at " + file.string() + "; named materials show a checker");
         return lib;
     }
+    // Read as every other JSON asset: a regular file, of a sane size and nesting.
+    auto doc = ReadJsonFile(file);
+    if (!doc) {
+        LoadError e = doc.errors.front();
+        e.message += "; named materials show a checker";
+        LogLoadError(e);
+        return lib;
+    }
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json& j = *doc.value;
         if (!j.is_object())
             throw LoadFailure(LoadError{.file = file.string(), .message = "expected an object of materials"});
         LibraryContext ctx(engine, file.string());
@@ -145,9 +151,15 @@ std::shared_ptr<MaterialLibrary> AssetLoader<MaterialLibrary>::Load(const std::f
             ReadFields(it.value(), m, ctx, false, texture);
             lib->materials[it.key()] = std::move(m);
         }
+    } catch (const LoadFailure& e) {
+        LoadError error = e.error();
+        error.message += "; the material library is unusable, named materials show a checker";
+        LogLoadError(error);
+        lib->materials.clear();
     } catch (const std::exception& e) {
-        Log::Error(std::string("Render: material library unusable, named materials show a checker: ") +
-                   e.what());
+        LogLoadError(
+            {file.string(), "", "",
+             std::string(e.what()) + "; the material library is unusable, named materials show a checker"});
         lib->materials.clear();
     }
     return lib;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -184,11 +185,18 @@ constexpr std::array<std::pair<std::string_view, PrimitiveType>, kPrimitiveTypeC
     {"star", PrimitiveType::Star},
 }};
 
+// A number that narrows to a finite float: 1e39 would load as infinity and poison every
+// bound, normal and physics shape built from the mesh.
+bool IsFloat(const nlohmann::json& v) {
+    return v.is_number() &&
+           std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadVec3List(const nlohmann::json& j, std::vector<Vec3>& out) {
     if (!j.is_array()) return false;
     if (!j.empty() && j[0].is_array()) {
         for (const auto& v : j) {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            if (!v.is_array() || v.size() != 3 || !IsFloat(v[0]) || !IsFloat(v[1]) || !IsFloat(v[2]))
                 return false;
             out.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
         }
@@ -196,7 +204,7 @@ bool ReadVec3List(const nlohmann::json& j, std::vector<Vec3>& out) {
     }
     if (j.size() % 3 != 0) return false;
     for (std::size_t i = 0; i < j.size(); i += 3) {
-        if (!j[i].is_number() || !j[i + 1].is_number() || !j[i + 2].is_number()) return false;
+        if (!IsFloat(j[i]) || !IsFloat(j[i + 1]) || !IsFloat(j[i + 2])) return false;
         out.emplace_back(j[i].get<float>(), j[i + 1].get<float>(), j[i + 2].get<float>());
     }
     return true;
@@ -386,7 +394,7 @@ std::optional<MeshData> MeshFromJson(const nlohmann::json& j, std::string& error
     MeshData m;
     if (j.contains("positions")) {
         if (!ReadVec3List(j["positions"], m.positions)) {
-            error = "\"positions\" must be a list of [x, y, z]";
+            error = "\"positions\" must be a list of [x, y, z] within float range";
             return std::nullopt;
         }
         const char* idxKey = j.contains("indices") ? "indices" : "triangles";
@@ -416,8 +424,8 @@ std::optional<MeshData> MeshFromJson(const nlohmann::json& j, std::string& error
                 return std::nullopt;
             }
             for (const auto& uv : *it) {
-                if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number() || !uv[1].is_number()) {
-                    error = "\"uvs\" must be a list of [u, v]";
+                if (!uv.is_array() || uv.size() != 2 || !IsFloat(uv[0]) || !IsFloat(uv[1])) {
+                    error = "\"uvs\" must be a list of [u, v] within float range";
                     return std::nullopt;
                 }
                 m.uvs.emplace_back(uv[0].get<float>(), uv[1].get<float>());
