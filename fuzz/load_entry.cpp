@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "frontend/user_settings.h"
 #include "game_setup.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
@@ -15,25 +16,36 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/json_file.h"
 #include "platform/input/input_script.h"
+#include "platform/kits/ads/ad_network_config.h"
+#include "platform/kits/ads/house_ad_card.h"
 #include "platform/kits/touch/touch_controls.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/settings.h"
+#include "platform/render/material_library.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/texture.h"
 #include "platform/video/video_player.h"
 
 namespace nb::loading {
 namespace {
 
-constexpr std::array<std::pair<Kind, std::string_view>, 11> kNames = {{{Kind::Scene, "scene"},
-                                                                       {Kind::Controller, "controller"},
-                                                                       {Kind::Clip, "clip"},
-                                                                       {Kind::Rig, "rig"},
-                                                                       {Kind::Settings, "settings"},
-                                                                       {Kind::UserSettings, "user_settings"},
-                                                                       {Kind::Controls, "controls"},
-                                                                       {Kind::Prefs, "prefs"},
-                                                                       {Kind::Sound, "sound"},
-                                                                       {Kind::Video, "video"},
-                                                                       {Kind::Replay, "replay"}}};
+constexpr std::array<std::pair<Kind, std::string_view>, 16> kNames = {
+    {{Kind::Scene, "scene"},
+     {Kind::Controller, "controller"},
+     {Kind::Clip, "clip"},
+     {Kind::Rig, "rig"},
+     {Kind::Settings, "settings"},
+     {Kind::UserSettings, "user_settings"},
+     {Kind::Controls, "controls"},
+     {Kind::Prefs, "prefs"},
+     {Kind::Sound, "sound"},
+     {Kind::Video, "video"},
+     {Kind::Replay, "replay"},
+     {Kind::Materials, "materials"},
+     {Kind::Texture, "texture"},
+     {Kind::Mesh, "mesh"},
+     {Kind::Ads, "ads"},
+     {Kind::SettingsPanel, "settings_panel"}}};
 
 // A scene as InstallSceneFiles builds one: into a staging scene that is thrown away.
 Outcome LoadScene(Engine& engine, const std::filesystem::path& file) {
@@ -62,6 +74,44 @@ Outcome LoadPrefs(const std::filesystem::path& file) {
     return {true, prefs.IsPersistent()};
 }
 
+// The ads settings as the ads manager reads them (a user override over the shipped defaults),
+// and a house card of each network built from them, countdown and all.
+Outcome LoadAds(Engine& engine, const std::filesystem::path& file) {
+    const Settings settings(engine.assets().root() / "settings.json", file);
+    Scene staging(engine, "ads", Scene::Kind::Staging);
+    GameObject* parent = staging.CreateObject("Ads");
+    for (const char* network : {"networkA", "networkB"}) {
+        const AdNetworkConfig c = AdNetworkConfig::FromSettings(settings, network);
+        c.FillFor("banner");
+        for (const std::string& p : c.placements) c.FillFor(p);
+        HouseAdContent content;
+        content.network = network;
+        if (!c.cards.empty()) {
+            content.title = c.cards.front().title;
+            content.body = c.cards.front().body;
+        }
+        content.rewarded = !c.rewardedPlacements.empty();
+        if (HouseAdCard* card = HouseAdCard::Create(*parent, content, c.cardSeconds, {})) card->Close();
+    }
+    return {true, true};
+}
+
+// What the settings panel does with the player's settings file: take its control bindings,
+// write one setting into it, save the bindings back, and read it as start-up does.
+Outcome LoadSettingsPanel(Engine& engine, const std::filesystem::path& file) {
+    TouchControls& kit = TouchControls::Of(engine);
+    const ControlBindings before = kit.bindings();
+    const bool ok = kit.LoadUserBindings(file);
+    user_settings::Write(file, {"audio", "musicVolume"}, 0.25f);
+    kit.SaveUserBindings(file);
+    const Settings s(engine.assets().root() / "settings.json", file);
+    s.GetFloat("audio.musicVolume", 1);
+    kit.SetBindings(before);
+    std::error_code ec;
+    std::filesystem::remove(file.string() + ".broken", ec);
+    return {true, ok};
+}
+
 }  // namespace
 
 std::string_view KindName(Kind kind) {
@@ -86,7 +136,7 @@ const std::vector<Kind>& AllKinds() {
 }
 
 bool IsJson(Kind kind) {
-    return kind != Kind::Prefs && kind != Kind::Sound && kind != Kind::Video;
+    return kind != Kind::Prefs && kind != Kind::Sound && kind != Kind::Video && kind != Kind::Texture;
 }
 
 std::filesystem::path DefaultAssets() {
@@ -170,6 +220,22 @@ Outcome Bench::Load(Kind kind, const std::filesystem::path& file) {
             const bool again = InputScript::FromJsonText(r.value->ToJsonText(), error).has_value();
             return {again, again};
         }
+        case Kind::Materials: {
+            auto lib = AssetLoader<MaterialLibrary>::Load(file, e);
+            return {lib != nullptr, lib && !lib->materials.empty()};
+        }
+        case Kind::Texture: {
+            auto t = AssetLoader<Texture>::Load(file, e);
+            return {t != nullptr, t != nullptr};
+        }
+        case Kind::Mesh: {
+            auto m = AssetLoader<MeshData>::Load(file, e);
+            return {m != nullptr, m != nullptr};
+        }
+        case Kind::Ads:
+            return LoadAds(e, file);
+        case Kind::SettingsPanel:
+            return LoadSettingsPanel(e, file);
     }
     return {};
 }

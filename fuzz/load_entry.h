@@ -24,7 +24,12 @@ enum class Kind {
     Prefs,
     Sound,
     Video,
-    Replay
+    Replay,
+    Materials,
+    Texture,
+    Mesh,
+    Ads,
+    SettingsPanel
 };
 
 /// "scene", "controller", ... as used for fuzz target and corpus folder names.

@@ -1,7 +1,8 @@
 # Shared by scripts/fuzz and scripts/fuzz-smoke (sourced, not run).
 # NB_ROOT must be set to the repository root.
 
-NB_FUZZ_KINDS=(scene controller clip rig settings user_settings controls prefs sound video replay)
+NB_FUZZ_KINDS=(scene controller clip rig settings user_settings controls prefs sound video replay
+  materials texture mesh ads settings_panel)
 
 # Copies the seed files of a kind (the repository's own assets, plus the few seeds kept under
 # fuzz/seeds for kinds the assets do not hold) into directory $2.
@@ -14,11 +15,13 @@ nb_fuzz_seed() {
     controller) files=("$a"/controllers/*.json) ;;
     clip) mapfile -t files < <(find "$a/clips" -name '*.json') ;;
     rig) files=("$a"/rigs/*.json) ;;
-    settings | user_settings) files=("$a"/settings.json) ;;
+    settings | user_settings | ads | settings_panel) files=("$a"/settings.json) ;;
+    materials) files=("$a"/materials.json) ;;
+    texture) mapfile -t files < <(find "$a/textures" "$a/ui" -name '*.png') ;;
     controls) files=("$a"/controls.json) ;;
     sound) files=("$a"/sounds/*) ;;
     video) files=("$a"/video/*) ;;
-    prefs | replay) files=("$NB_ROOT"/fuzz/seeds/"$kind"/*) ;;
+    prefs | replay | mesh) files=("$NB_ROOT"/fuzz/seeds/"$kind"/*) ;;
   esac
   local f
   for f in "${files[@]}"; do
