@@ -82,8 +82,9 @@ namespace {
 bool StartReplay(Engine& engine, const AppOptions& o, const std::string& scene) {
     if (o.replayIn.empty() && o.replayOut.empty()) return true;
     ReplaySession& replay = ReplaySession::Of(engine);
-    if (!o.replayIn.empty() && !replay.Play(o.replayIn, scene, o.seed)) return false;
-    if (!o.replayOut.empty()) replay.Record(scene, o.seed);
+    const std::string place = ReplayPlace(o, scene);
+    if (!o.replayIn.empty() && !replay.Play(o.replayIn, place, o.seed)) return false;
+    if (!o.replayOut.empty()) replay.Record(place, o.seed);
     return true;
 }
 

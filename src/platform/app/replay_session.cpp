@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/app/app_options.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
@@ -13,6 +14,12 @@ namespace nb {
 
 const char* BuildId() {
     return NB_BUILD_ID;
+}
+
+std::string ReplayPlace(const AppOptions& options, const std::string& scene) {
+    if (options.dungeon >= 0) return fmt::format("{} challenge {}", scene, options.dungeon);
+    if (options.level >= 0) return fmt::format("{} level {}", scene, options.level);
+    return scene;
 }
 
 ReplaySession& ReplaySession::Of(Engine& engine) {

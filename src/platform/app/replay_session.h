@@ -11,8 +11,15 @@
 
 namespace nb {
 
+struct AppOptions;
+
 /// This build's identity, as written into recordings.
 const char* BuildId();
+
+/// Where a run starts, as recordings name it: the scene, and for a run started straight in a
+/// story level or a challenge (--level, --dungeon) which one ("GamePlay level 3"), since every
+/// level opens the same scene.
+std::string ReplayPlace(const AppOptions& options, const std::string& scene);
 
 class ReplaySession : public EngineService {
   public:
