@@ -2,6 +2,7 @@
 // The training yard loaded through the real start-up path and played at a fixed 1/60 s step
 // with desktop keys, which drive the same touch controls a finger would. The scenario places
 // the hero once before play; from then on only keys and camera-pad drags move him.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -38,9 +39,12 @@ class YardRun : public ::testing::Test {
 
     void SetUp() override {
         GameConstants::currentGameState = GameConstants::GameState::GamePlay;
+        // A parameterised test's name holds a '/', which would make the store a folder's file
+        // and leave the folder behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         prefs = std::filesystem::temp_directory_path() /
-                ("climb_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+                ("climb_" + std::to_string(::getpid()) + "_" + name + ".db");
         nb::AppOptions options;
         options.headless = true;
         engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
