@@ -4,33 +4,68 @@
 #include <system_error>
 
 namespace nb {
+namespace {
+
+/// Follows a document's nesting and builds nothing; stops once it is deeper than allowed.
+class DepthProbe : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit DepthProbe(int maxDepth) : maxDepth_(maxDepth) {}
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+        return false;
+    }
+
+  private:
+    bool Enter() {
+        // The top-level value is depth 0, as the parser's own callback counts it.
+        tooDeep = ++depth_ > maxDepth_;
+        return !tooDeep;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int maxDepth_;
+    int depth_ = -1;
+};
+
+}  // namespace
 
 LoadResult<nlohmann::json> ParseJsonText(const std::string& text, const std::string& shownAs,
                                          const JsonReadOptions& options) {
     if (text.size() > options.maxBytes)
         return LoadResult<nlohmann::json>::Failed(
             {shownAs, "", "", "larger than " + std::to_string(options.maxBytes >> 20) + " MB"});
-    // The parser itself keeps its own stack; the callback stops documents whose later walks
-    // (copies, merges, builders) would recurse too deep.
-    bool tooDeep = false;
-    const int maxDepth = options.maxDepth;
-    auto limit = [&tooDeep, maxDepth](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    // The parser keeps its own stack, but later walks over a document (copies, merges,
+    // builders) recurse: nesting is measured first, without building anything. (The parser's
+    // callback form could stop it too, but it rescans the enclosing list at every closed object,
+    // which is quadratic in a list of objects.)
+    DepthProbe probe(options.maxDepth);
+    if (!nlohmann::json::sax_parse(text, &probe, nlohmann::json::input_format_t::json, /*strict=*/true,
+                                   options.comments) &&
+        probe.tooDeep)
+        return LoadResult<nlohmann::json>::Failed(
+            {shownAs, "", "", "nested deeper than " + std::to_string(options.maxDepth) + " levels"});
     try {
         auto doc = std::make_shared<nlohmann::json>(
-            nlohmann::json::parse(text, limit, /*allow_exceptions=*/true, options.comments));
-        if (tooDeep)
-            return LoadResult<nlohmann::json>::Failed(
-                {shownAs, "", "", "nested deeper than " + std::to_string(maxDepth) + " levels"});
+            nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, options.comments));
         LoadResult<nlohmann::json> r;
         r.value = std::move(doc);
         return r;
     } catch (const nlohmann::json::exception& e) {
-        if (tooDeep)
-            return LoadResult<nlohmann::json>::Failed(
-                {shownAs, "", "", "nested deeper than " + std::to_string(maxDepth) + " levels"});
         return LoadResult<nlohmann::json>::Failed(
             {shownAs, "", "", std::string("not valid JSON (") + e.what() + ")"});
     }

@@ -8,6 +8,7 @@
 #include "bench_access.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/assets/scene_file.h"
+#include "platform/core/json_file.h"
 #include "platform/input/input_script.h"
 
 using namespace nb;
@@ -106,4 +107,24 @@ TEST(LoadLimits, replay_frames_at_the_end_of_the_integer_range_stay_in_range) {
     std::string error;
     EXPECT_FALSE(InputScript::FromJsonText(R"({"frames":[],"length":9223372036854775807})", error));
     EXPECT_NE(error.find("\"length\""), std::string::npos) << error;
+}
+
+TEST(LoadLimits, the_json_reader_allows_nesting_up_to_its_limit_and_reads_long_lists_of_objects) {
+    JsonReadOptions o;
+    o.maxDepth = 3;
+    EXPECT_TRUE(ParseJsonText("[[[{}]]]", "deep.json", o)) << "four levels: the top one and three below it";
+    const auto deep = ParseJsonText("[[[[{}]]]]", "deep.json", o);
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.errors.front().message, "nested deeper than 3 levels");
+    // A parse error still names its cause.
+    const auto broken = ParseJsonText("[[", "broken.json", o);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.errors.front().message.find("not valid JSON"), std::string::npos);
+    // Many objects in one list (house ad cards, level objects) read whole and in order.
+    std::string list = "[";
+    for (int i = 0; i < 20000; ++i) list += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + "}";
+    const auto many = ParseJsonText(list + "]", "many.json");
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many.value->size(), 20000u);
+    EXPECT_EQ((*many.value)[19999]["i"], 19999);
 }
