@@ -124,8 +124,10 @@ class EveryLevelReplay : public ::testing::TestWithParam<Place> {};
 }  // namespace
 
 TEST_P(EveryLevelReplay, matches_its_recording_on_every_frame) {
-    // Each level costs close to a minute under the sanitizers: there one level stands for all.
-    if (NB_REPLAY_SANITIZED && !(GetParam().level == 0 && GetParam().dungeon < 0))
+    // Each level costs close to a minute under the sanitizers: there one level stands for all
+    // (NB_REPLAY_ALL_LEVELS=1 plays them all).
+    if (NB_REPLAY_SANITIZED && !std::getenv("NB_REPLAY_ALL_LEVELS") &&
+        !(GetParam().level == 0 && GetParam().dungeon < 0))
         GTEST_SKIP() << "every level: plain build only";
     const Scratch scratch;
     const auto file = Record(GetParam(), scratch, kFrames);
