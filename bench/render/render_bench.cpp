@@ -1,15 +1,20 @@
-// Frame cost of the offscreen GL renderer (llvmpipe here) at the default 1280x720, the plain
-// look against the full look side by side in one run: a 500-object scene with shadows, fog
-// and sky, and the training yard as the game loads it. Compare the look:0 and look:1 rows;
-// the goal is full <= 1.5x plain. The yard rows also report resident memory (MB) after the
-// scene is up, with and without the renderer.
+// Frame cost of the offscreen GL renderer (llvmpipe here) at the default 1280x720: the plain
+// look against the full look on the same scene, a 500-object scene with shadows, fog and sky,
+// and the training yard as the game loads it. The goal is full <= 1.5x plain.
+//
+// A shared machine's load swings by more than the difference being measured, so each scene is
+// built twice, once per look, each with its own GL context, and every iteration draws one frame
+// of each in turn (alternating which goes first). Rows report the median frame of each look
+// and the median of the per-iteration ratios; run with repetitions and read the medians.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "game_setup.h"
 #include "platform/core/core.h"
@@ -24,12 +29,58 @@ namespace nb {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
+constexpr float kDt = 1.0f / 60.0f;
 
 double ResidentMB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/// One frame of the world and its picture, in milliseconds; reading the picture waits for the
+/// software rasteriser to finish.
+double TimedFrame(Engine& engine, Renderer& r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.Frame(kDt);
+    benchmark::DoNotOptimize(r.ReadFrame().rgba.data());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void RunPaired(benchmark::State& state, Engine& plainWorld, Renderer& plain, Engine& fullWorld,
+               Renderer& full) {
+    // The first frames compile shaders and upload meshes and textures.
+    for (int i = 0; i < 2; ++i) {
+        TimedFrame(plainWorld, plain);
+        TimedFrame(fullWorld, full);
+    }
+    std::vector<double> plainMs, fullMs, ratio;
+    bool fullFirst = false;
+    for (auto _ : state) {
+        double p = 0, f = 0;
+        if (fullFirst) {
+            f = TimedFrame(fullWorld, full);
+            p = TimedFrame(plainWorld, plain);
+        } else {
+            p = TimedFrame(plainWorld, plain);
+            f = TimedFrame(fullWorld, full);
+        }
+        fullFirst = !fullFirst;
+        plainMs.push_back(p);
+        fullMs.push_back(f);
+        ratio.push_back(f / p);
+    }
+    state.counters["plain_ms"] = Median(plainMs);
+    state.counters["full_ms"] = Median(fullMs);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["meshes"] = full.stats().meshesDrawn;
+    state.counters["casters"] = full.stats().shadowCasters;
 }
 
 void Build500(Engine& engine, bool fullLook) {
@@ -60,57 +111,81 @@ void Build500(Engine& engine, bool fullLook) {
     }
 }
 
-void Run(benchmark::State& state, Engine& engine, Renderer& r) {
-    engine.Frame(1.0f / 60.0f);
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        benchmark::DoNotOptimize(r.ReadFrame().rgba.data());  // waits for the GPU to finish
-    }
-    state.counters["meshes"] = r.stats().meshesDrawn;
-    state.counters["casters"] = r.stats().shadowCasters;
-}
-
 void BM_Frame500(benchmark::State& state) {
-    const bool full = state.range(0) != 0;
-    Engine engine;
-    Renderer* r = CreateHeadlessGraphics(engine, kW, kH, {.classicLook = !full});
+    Engine plainWorld, fullWorld;
+    Renderer* plain = CreateHeadlessGraphics(plainWorld, kW, kH, {.classicLook = true});
+    Renderer* full = CreateHeadlessGraphics(fullWorld, kW, kH);
+    if (!plain || !full) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Build500(plainWorld, false);
+    Build500(fullWorld, true);
+    RunPaired(state, plainWorld, *plain, fullWorld, *full);
+}
+BENCHMARK(BM_Frame500)->Unit(benchmark::kMillisecond)->Iterations(24)->Repetitions(5);
+
+/// The yard as the game loads it, in a world of its own with its own settings file.
+class YardWorld {
+  public:
+    explicit YardWorld(int n)
+        : prefs_(std::filesystem::temp_directory_path() /
+                 ("render-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".db")) {
+        AppOptions o;
+        o.headless = true;
+        engine_ = CreateEngine(o, GameHooksForNightblade(), prefs_);
+        if (!engine_->LoadSceneNow("TrainingYard")) engine_.reset();
+        for (int i = 0; engine_ && i < 5; ++i) engine_->Frame(kDt);
+    }
+    ~YardWorld() {
+        engine_.reset();
+        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs_.string() + s);
+    }
+    YardWorld(const YardWorld&) = delete;
+    YardWorld& operator=(const YardWorld&) = delete;
+    Engine* engine() const { return engine_.get(); }
+
+  private:
+    std::filesystem::path prefs_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// The plain look ignores the named materials' textures and normal maps (flat UV colour, no
+// edge smoothing), as the game drew before.
+void BM_Yard(benchmark::State& state) {
+    YardWorld plainWorld(0), fullWorld(1);
+    if (!plainWorld.engine() || !fullWorld.engine()) {
+        state.SkipWithError("no yard");
+        return;
+    }
+    Renderer* plain = CreateHeadlessGraphics(*plainWorld.engine(), kW, kH, {.classicLook = true});
+    Renderer* full = CreateHeadlessGraphics(*fullWorld.engine(), kW, kH);
+    if (!plain || !full) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    RunPaired(state, *plainWorld.engine(), *plain, *fullWorld.engine(), *full);
+}
+BENCHMARK(BM_Yard)->Unit(benchmark::kMillisecond)->Iterations(24)->Repetitions(5);
+
+// Resident memory of the yard with the full look, and of the same world before GL came up.
+void BM_YardMemory(benchmark::State& state) {
+    YardWorld world(2);
+    if (!world.engine()) {
+        state.SkipWithError("no yard");
+        return;
+    }
+    const double withoutGl = ResidentMB();
+    Renderer* r = CreateHeadlessGraphics(*world.engine(), kW, kH);
     if (!r) {
         state.SkipWithError("no GL context");
         return;
     }
-    Build500(engine, full);
-    Run(state, engine, *r);
+    for (auto _ : state) TimedFrame(*world.engine(), *r);
+    state.counters["rss_MB"] = ResidentMB();
+    state.counters["rss_noGL_MB"] = withoutGl;
 }
-BENCHMARK(BM_Frame500)->Arg(0)->Arg(1)->ArgName("look")->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// The yard as the game loads it. Its plain-look run ignores the named materials' textures and
-// normal maps (flat UV colour, no edge smoothing), as the game drew before.
-void BM_Yard(benchmark::State& state) {
-    const bool full = state.range(0) != 0;
-    const auto prefs =
-        std::filesystem::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()) + ".db");
-    {
-        AppOptions o;
-        o.headless = true;
-        auto engine = CreateEngine(o, GameHooksForNightblade(), prefs);
-        if (!engine->LoadSceneNow("TrainingYard")) {
-            state.SkipWithError("no yard");
-            return;
-        }
-        for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60.0f);
-        const double withoutGl = ResidentMB();
-        Renderer* r = CreateHeadlessGraphics(*engine, kW, kH, {.classicLook = !full});
-        if (!r) {
-            state.SkipWithError("no GL context");
-            return;
-        }
-        Run(state, *engine, *r);
-        state.counters["rss_MB"] = ResidentMB();
-        state.counters["rss_noGL_MB"] = withoutGl;
-    }
-    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
-}
-BENCHMARK(BM_Yard)->Arg(0)->Arg(1)->ArgName("look")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_YardMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace nb

@@ -116,7 +116,14 @@ struct Renderer::Impl {
     bool shadowsOn = true;
     RenderStats stats;
 
-    gl::Program lit, shadow, sky, color, sprite, fxaa, shieldFx;
+    /// Surfaces. The plain look has one program; the full look has `lit` for plain-coloured
+    /// and textured surfaces and one variant per costlier kind (see SurfaceProgram).
+    gl::Program lit, litMapped, litWater, litUnlit;
+    gl::Program shadow, sky, color, sprite, fxaa, shieldFx;
+    /// The program a material is drawn with.
+    gl::Program& SurfaceProgram(const Material& m);
+    /// Every surface program this look has (one or four).
+    std::vector<gl::Program*> SurfacePrograms();
     gl::VertexArray emptyVao;
     gl::VertexArray dynVao;
     gl::Buffer dynVbo;
@@ -181,9 +188,18 @@ bool Renderer::Impl::Init() {
         return false;
     };
     const bool classic = desc.classicLook;
-    if (!build(lit, classic ? shaders::kLitVertex : shaders::kLookVertex,
-               classic ? shaders::kLitFragment : shaders::kLookFragment, "lit") ||
-        !build(shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
+    const auto buildSurface = [&](gl::Program& p, const char* defines, const char* name) {
+        if (p.Build(header + defines, shaders::kLookVertex, shaders::kLookFragment, error)) return true;
+        Log::Error(std::string("Render: ") + name + " shader failed: " + error);
+        return false;
+    };
+    if (classic ? !build(lit, shaders::kLitVertex, shaders::kLitFragment, "lit")
+                : !buildSurface(lit, "", "lit") ||
+                      !buildSurface(litMapped, "#define NB_NORMAL_MAP 1\n", "normal-mapped") ||
+                      !buildSurface(litWater, "#define NB_WATER 1\n", "water") ||
+                      !buildSurface(litUnlit, "#define NB_UNLIT 1\n", "unlit"))
+        return false;
+    if (!build(shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
         !build(sky, classic ? shaders::kSkyVertex : shaders::kLookSkyVertex,
                classic ? shaders::kSkyFragment : shaders::kLookSkyFragment, "sky") ||
         (!classic && !build(fxaa, shaders::kPostVertex, shaders::kFxaaFragment, "edge smoothing")) ||
@@ -663,27 +679,30 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    lit.Use();
     glVertexAttrib4f(3, 1, 1, 1, 1);
-    glUniformMatrix4fv(lit.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(lit.Loc("uNormalOffset"), texelWorld * 1.5f);
-    glUniform3fv(lit.Loc("uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(lit.Loc("uLightColor"), 1, glm::value_ptr(lightColor));
-    glUniform1f(lit.Loc("uShadowStrength"), g.light ? Clamp01(g.light->shadowStrength) : 0.0f);
-    glUniform1f(lit.Loc("uShadowTexel"), 1.0f / static_cast<float>(std::max(256, desc.shadowMapSize)));
-    glUniform3fv(lit.Loc("uAmbientSky"), 1, glm::value_ptr(Vec3(rs.ambientSky)));
-    glUniform3fv(lit.Loc("uAmbientGround"), 1, glm::value_ptr(Vec3(rs.ambientGround)));
-    glUniform3fv(lit.Loc("uCameraPos"), 1, glm::value_ptr(camPos));
-    glUniform1f(lit.Loc("uRim"), rs.rimStrength);
-    glUniform3fv(lit.Loc("uFogColor"), 1, glm::value_ptr(Vec3(rs.skyHorizon)));
-    glUniform3f(lit.Loc("uFog"), rs.fogStart, rs.fogEnd, rs.fog && !cam.orthographic ? 1.0f : 0.0f);
-    glUniform1i(lit.Loc("uTex"), 0);
-    glUniform1i(lit.Loc("uShadowMap"), 1);
-    glUniform1i(lit.Loc("uNormalTex"), 2);
-    glUniform3fv(lit.Loc("uFogSunColor"), 1, glm::value_ptr(fogSun));
-    glUniform1f(lit.Loc("uExposure"), rs.exposure);
-    glUniform1f(lit.Loc("uTime"), static_cast<float>(std::fmod(engine.clock().time, 3600.0)));
+    const std::vector<gl::Program*> surfaces = SurfacePrograms();
+    for (gl::Program* p : surfaces) {
+        p->Use();
+        glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p->Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1f(p->Loc("uNormalOffset"), texelWorld * 1.5f);
+        glUniform3fv(p->Loc("uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(p->Loc("uLightColor"), 1, glm::value_ptr(lightColor));
+        glUniform1f(p->Loc("uShadowStrength"), g.light ? Clamp01(g.light->shadowStrength) : 0.0f);
+        glUniform1f(p->Loc("uShadowTexel"), 1.0f / static_cast<float>(std::max(256, desc.shadowMapSize)));
+        glUniform3fv(p->Loc("uAmbientSky"), 1, glm::value_ptr(Vec3(rs.ambientSky)));
+        glUniform3fv(p->Loc("uAmbientGround"), 1, glm::value_ptr(Vec3(rs.ambientGround)));
+        glUniform3fv(p->Loc("uCameraPos"), 1, glm::value_ptr(camPos));
+        glUniform1f(p->Loc("uRim"), rs.rimStrength);
+        glUniform3fv(p->Loc("uFogColor"), 1, glm::value_ptr(Vec3(rs.skyHorizon)));
+        glUniform3f(p->Loc("uFog"), rs.fogStart, rs.fogEnd, rs.fog && !cam.orthographic ? 1.0f : 0.0f);
+        glUniform1i(p->Loc("uTex"), 0);
+        glUniform1i(p->Loc("uShadowMap"), 1);
+        glUniform1i(p->Loc("uNormalTex"), 2);
+        glUniform3fv(p->Loc("uFogSunColor"), 1, glm::value_ptr(fogSun));
+        glUniform1f(p->Loc("uExposure"), rs.exposure);
+        glUniform1f(p->Loc("uTime"), static_cast<float>(std::fmod(engine.clock().time, 3600.0)));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
     glActiveTexture(GL_TEXTURE0);
@@ -700,24 +719,30 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Programs change only between surfaces of different kinds.
+    const gl::Program* inUse = nullptr;
     const auto draw = [&](const DrawItem& it) {
         const Material& mat = *it.material;
+        gl::Program& p = SurfaceProgram(mat);
+        if (&p != inUse) {
+            p.Use();
+            inUse = &p;
+        }
         GpuMesh& gm = Mesh(*it.mesh);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(lit.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
-        glUniformMatrix3fv(lit.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4fv(lit.Loc("uColor"), 1, glm::value_ptr(mat.color));
-        glUniform3fv(lit.Loc("uEmissive"), 1, glm::value_ptr(Vec3(mat.emissive)));
-        glUniform2fv(lit.Loc("uTiling"), 1, glm::value_ptr(mat.tiling));
-        glUniform1f(lit.Loc("uUnlit"), mat.unlit ? 1.0f : 0.0f);
-        glUniform1f(lit.Loc("uShadowOn"), castShadows && it.receiveShadows ? 1.0f : 0.0f);
+        glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4fv(p.Loc("uColor"), 1, glm::value_ptr(mat.color));
+        glUniform3fv(p.Loc("uEmissive"), 1, glm::value_ptr(Vec3(mat.emissive)));
+        glUniform2fv(p.Loc("uTiling"), 1, glm::value_ptr(mat.tiling));
+        if (desc.classicLook) glUniform1f(p.Loc("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+        glUniform1f(p.Loc("uShadowOn"), castShadows && it.receiveShadows ? 1.0f : 0.0f);
         if (!desc.classicLook) {
             const bool box = mat.mapping == MaterialMapping::Box;
-            glUniform3fv(lit.Loc("uObjScale"), 1, glm::value_ptr(it.scale));
-            glUniform1f(lit.Loc("uBoxMap"), box ? 1.0f : 0.0f);
-            glUniform1f(lit.Loc("uHasNormalMap"), box && mat.normalMap ? 1.0f : 0.0f);
-            glUniform1f(lit.Loc("uSpecular"), mat.specular);
-            glUniform1f(lit.Loc("uWater"), mat.water ? 1.0f : 0.0f);
+            glUniform3fv(p.Loc("uObjScale"), 1, glm::value_ptr(it.scale));
+            glUniform1f(p.Loc("uBoxMap"), box ? 1.0f : 0.0f);
+            glUniform1f(p.Loc("uHasNormalMap"), box && mat.normalMap ? 1.0f : 0.0f);
+            glUniform1f(p.Loc("uSpecular"), mat.specular);
             if (box && mat.normalMap) {
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, TextureFor(mat.normalMap.ptr));
@@ -734,7 +759,6 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
     if (hasSky && skyLast) {
         drawSky();
         glEnable(GL_CULL_FACE);
-        lit.Use();
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -758,8 +782,12 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
         glBindTexture(GL_TEXTURE_2D, depthCopy.get());
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform1i(lit.Loc("uSceneDepth"), 3);
-    glUniform3fv(lit.Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
+    for (gl::Program* p : surfaces) {
+        p->Use();
+        glUniform1i(p->Loc("uSceneDepth"), 3);
+        glUniform3fv(p->Loc("uDepthInfo"), 1, glm::value_ptr(depthInfo));
+    }
+    inUse = nullptr;
     for (const auto& [d, it] : blended) draw(*it);
     DrawShields(cam, g, viewProj, planes, depthInfo);
 
@@ -859,10 +887,19 @@ void Renderer::Impl::DrawShields(const Camera& cam, const Gathered& g, const Mat
         glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
-    if (started) {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        lit.Use();
-    }
+    if (started) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+gl::Program& Renderer::Impl::SurfaceProgram(const Material& m) {
+    if (desc.classicLook) return lit;
+    if (m.unlit) return litUnlit;
+    if (m.water) return litWater;
+    return m.mapping == MaterialMapping::Box && m.normalMap ? litMapped : lit;
+}
+
+std::vector<gl::Program*> Renderer::Impl::SurfacePrograms() {
+    if (desc.classicLook) return {&lit};
+    return {&lit, &litMapped, &litWater, &litUnlit};
 }
 
 bool Renderer::Impl::CopyDepth(const Target& t, int x, int y, int w, int h) {

@@ -64,6 +64,8 @@ void main() {
 }
 )";
 
+// Built in variants (NB_UNLIT, NB_NORMAL_MAP, NB_WATER defined before it): software GL runs
+// both sides of every branch, so what only some surfaces need is compiled only into theirs.
 const char* const kLookFragment =
     R"(
 in vec3 vWorld;
@@ -78,10 +80,8 @@ uniform vec3 uEmissive;
 uniform sampler2D uTex;
 uniform sampler2D uNormalTex;
 uniform vec2 uTiling;
-uniform float uUnlit;
 uniform float uHasNormalMap;
 uniform float uSpecular;
-uniform float uWater;
 uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -120,27 +120,26 @@ float ShadowFactor() {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec2 uv = vUv * uTiling;
     vec4 base = vColor * texture(uTex, uv);
-    if (uUnlit > 0.5) {
-        fragColor = vec4(base.rgb + uEmissive, base.a);
-        return;
-    }
+#ifdef NB_UNLIT
+    fragColor = vec4(base.rgb + uEmissive, base.a);
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#if defined(NB_WATER)
     if (uHasNormalMap > 0.5) {
-        vec3 m;
-        if (uWater > 0.5) {
-            // Two layers drifting apart read as moving ripples.
-            m = texture(uNormalTex, uv + vec2(uTime * 0.03, uTime * 0.017)).xyz +
-                texture(uNormalTex, uv * 1.37 + vec2(-uTime * 0.021, uTime * 0.029)).xyz - 1.0;
-            m.z = max(m.z, 0.3);
-        } else {
-            m = texture(uNormalTex, uv).xyz * 2.0 - 1.0;
-        }
-        // Box-mapped tangents are already at right angles to flat faces.
+        // Two layers drifting apart read as moving ripples.
+        vec3 m = texture(uNormalTex, uv + vec2(uTime * 0.03, uTime * 0.017)).xyz +
+                 texture(uNormalTex, uv * 1.37 + vec2(-uTime * 0.021, uTime * 0.029)).xyz - 1.0;
+        m.z = max(m.z, 0.3);
         n = normalize(normalize(vTangent) * m.x + normalize(vBitangent) * m.y + n * m.z);
     }
+#elif defined(NB_NORMAL_MAP)
+    // Box-mapped tangents are already at right angles to flat faces.
+    vec3 m = texture(uNormalTex, uv).xyz * 2.0 - 1.0;
+    n = normalize(normalize(vTangent) * m.x + normalize(vBitangent) * m.y + n * m.z);
+#endif
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = dot(n, -uLightDir);
     float diff = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
@@ -159,25 +158,25 @@ void main() {
     vec3 col = base.rgb * (hemi + uLightColor * diff * shadow) + uLightColor * spec * shadow +
                rim * mix(uAmbientSky, uLightColor, 0.5) + uEmissive;
     float alpha = base.a;
-    if (uWater > 0.5) {
-        // Sky in the surface at grazing angles, the bottom showing through when looking down.
-        float fresnel = 0.04 + 0.96 * edge * edge * edge * edge * edge;
-        col = mix(col, uFogColor, fresnel * 0.8);
-        alpha = mix(alpha, 1.0, fresnel);
-        if (uDepthInfo.z > 0.5) {
-            // How much lies under the surface here: shallow water is clearer, and a pale line
-            // marks where the surface meets a bank, a wall or a wading leg.
-            vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
-            float under = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
-            alpha *= clamp(under / 1.2, 0.3, 1.0);
-            float line = 1.0 - smoothstep(0.02, 0.18, under);
-            col = mix(col, (uAmbientSky + uLightColor) * 0.75, line * 0.85);
-            alpha = max(alpha, line * 0.9);
-        }
+#ifdef NB_WATER
+    // Sky in the surface at grazing angles, the bottom showing through when looking down.
+    float fresnel = 0.04 + 0.96 * edge * edge * edge * edge * edge;
+    col = mix(col, uFogColor, fresnel * 0.8);
+    alpha = mix(alpha, 1.0, fresnel);
+    if (uDepthInfo.z > 0.5) {
+        // How much lies under the surface here: shallow water is clearer, and a pale line
+        // marks where the surface meets a bank, a wall or a wading leg.
+        vec2 at = gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0));
+        float under = LinearDepth(texture(uSceneDepth, at).r) - LinearDepth(gl_FragCoord.z);
+        alpha *= clamp(under / 1.2, 0.3, 1.0);
+        float line = 1.0 - smoothstep(0.02, 0.18, under);
+        col = mix(col, (uAmbientSky + uLightColor) * 0.75, line * 0.85);
+        alpha = max(alpha, line * 0.9);
     }
-    float d = length(uCameraPos - vWorld);
+#endif
     if (uFog.z > 0.5) {
         // The fog takes the sky's horizon colour, warmer towards the sun, as the sky does.
+        float d = length(uCameraPos - vWorld);
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         float toSun = max(dot(v, uLightDir), 0.0);
         toSun *= toSun;
@@ -186,6 +185,7 @@ void main() {
         col = mix(col, uFogColor + uFogSunColor * toSun, f * f * (3.0 - 2.0 * f));
     }
     fragColor = vec4(Tone(col), alpha);
+#endif
 }
 )";
 

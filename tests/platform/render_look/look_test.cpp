@@ -1,6 +1,7 @@
 // The full look on real GL: the sky fills what nothing covers and follows the time of day,
-// box-mapped textures keep their world size on any box, and a material that cannot be found
-// is drawn as a checker rather than left invisible.
+// box-mapped textures keep their world size on any box, shallow water shows what lies under
+// it, and a material that cannot be found is drawn as a checker
+// rather than left invisible.
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
@@ -106,6 +107,37 @@ TEST_F(Look, box_mapped_texture_keeps_its_world_size_on_any_box) {
         if (auto* mr = go->GetComponent<MeshRenderer>()) mr->material = m;
     const Bitmap uv = Draw();
     EXPECT_EQ(Edges(uv, 60, 42, 58), Edges(uv, 60, 102, 178));
+}
+
+// Water has a surface program of its own; this is what would break if it stopped getting it:
+// shallow water is clearer than deep (it reads the depth under its surface).
+TEST_F(Look, shallow_water_shows_its_bottom_more_clearly_than_a_plain_see_through_surface) {
+    Camera* cam = AddCamera({0, 3, -3}, {0, 0, 2});
+    engine.activeScene().CreateObject("Sun")->AddComponent<Light>()->transform().SetRotation(
+        Euler(50, 20, 0));
+    engine.activeScene().CreateObject("Settings")->AddComponent<RenderSettings>();
+    Material bottom;
+    MeshRenderer* floor = AddBox({0, -0.7f, 2}, {12, 0.4f, 12}, bottom);  // 0.5 m under the surface
+    MeshRenderer* water = AddBox({0, -0.05f, 2}, {12, 0.1f, 12}, LibraryMaterial(engine, "water"));
+    const auto colourAt = [&](const Bitmap& img, Vec3 world) {
+        const Vec3 p = cam->WorldToScreenPoint(world);
+        return img.Average(static_cast<int>(p.x) - 1, static_cast<int>(p.y) - 1, 3, 3);
+    };
+    const Vec3 open(-1.0f, 0, 2);
+    // How much the bottom's colour shows through the open water.
+    const auto seeThrough = [&] {
+        floor->material.color = {0.8f, 0.1f, 0.1f, 1};
+        const Color red = colourAt(Draw(), open);
+        floor->material.color = {0.1f, 0.1f, 0.8f, 1};
+        const Color blue = colourAt(Draw(), open);
+        return (red.r - red.b) - (blue.r - blue.b);
+    };
+    const float clear = seeThrough();
+    EXPECT_GT(clear, 0.1f) << "the bottom does not show through";
+    // Drawn as a plain see-through surface it is as cloudy at half a metre as at any depth.
+    water->material.water = false;
+    const float cloudy = seeThrough();
+    EXPECT_GT(clear, cloudy + 0.1f) << clear << " against " << cloudy;
 }
 
 TEST_F(Look, unknown_material_is_drawn_as_a_visible_checker) {
