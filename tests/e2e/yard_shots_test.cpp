@@ -113,12 +113,19 @@ TEST_F(YardShots, hero_running_on_the_wall) {
     Key(KeyCode::Space, true);
     engine->Frame(kDt);
     Key(KeyCode::Space, false);
+    // The flag is set at take-off; the picture waits until the run itself is playing, past
+    // the blend in from the jump.
+    const auto running = [&] {
+        return hero->a->GetBool("WallRunL") && !hero->a->IsInTransition(0) &&
+               hero->a->GetCurrentAnimatorStateInfo(0).IsName("WallRun.RunL");
+    };
     bool ran = false;
-    for (int i = 0; i < 30 && !ran; ++i) {
+    for (int i = 0; i < 45 && !ran; ++i) {
         engine->Frame(kDt);
-        ran = hero->a->GetBool("WallRunL");
+        ran = running();
     }
     ASSERT_TRUE(ran);
-    Run(0.25f);
+    Run(0.1f);
+    ASSERT_TRUE(running());
     Shoot("hero_running_on_the_wall");
 }

@@ -608,21 +608,34 @@ void Armed(Output& out, const Skeleton& s) {
 // -------------------------------------------------------------------------------
 
 void Reactions(Output& out, const Skeleton& s) {
-    // Wall runs play in place (the code pushes the body); the body leans away from the wall.
+    // Wall runs play in place (the code pushes the body along an upright capsule). On a side
+    // wall the feet keep the run's cycle but step on the wall face, the trunk leans in and the
+    // near hand is laid flat on the wall; running up one, the arms reach for the top.
     for (int w = 0; w < 3; ++w) {
         GaitSpec g = HeroRun();
         g.name = w == 0 ? "wall_run_left" : w == 1 ? "wall_run_right" : "wall_run_up";
         g.cycle = 0.75f;
         g.stance = 0.4f;
-        const float roll = w == 0 ? -24.0f : w == 1 ? 24.0f : 0.0f;
-        g.upper = [roll, w](Pose& p, float) {
-            p.Add(Hips, w == 2 ? -15.0f : 0.0f, 0, roll);
-            if (w == 2)
+        g.upper = [w](Pose& p, float) {
+            if (w == 2) {
+                p.Add(Hips, -15.0f, 0, 0);
                 p.Arms(LUpperArm, -120, 0, 30);
-            else if (roll < 0)
-                p.Set(LUpperArm, -20, 0, -70);  // the hand toward the wall steadies
-            else
-                p.Set(RUpperArm, -20, 0, 70);
+                return;
+            }
+            // The wall's side (-x on the left) and its face, just past the capsule's edge.
+            const float side = w == 0 ? -1.0f : 1.0f, face = 0.36f;
+            for (auto& foot : p.foot) {
+                foot->ankle.x = side * face;
+                foot->ankle.y += 0.32f;
+                foot->yaw = 0;
+            }
+            p.hips.x -= side * 0.06f;
+            // Euler z rolls the trunk towards -x for positive values.
+            p.Add(Hips, 0, 0, -side * 8.0f).Add(Spine, 0, 0, -side * 10.0f).Add(Chest, 0, 0, -side * 12.0f);
+            p.Add(Head, 0, 0, side * 14.0f);
+            p.hand[w == 0 ? 0 : 1] = Vec3(side * (face + 0.02f), 1.3f, 0.12f);
+            // The far arm swings wide for balance.
+            p.Add(w == 0 ? RUpperArm : LUpperArm, 0, 0, -side * 35.0f);
         };
         Emit(out, s, kDir, InPlace(Gait(s, g)));
     }
