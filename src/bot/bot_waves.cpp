@@ -28,7 +28,7 @@ constexpr float kSwordAt = 1.6f;
 /// How far one step of giving ground goes.
 constexpr float kGroundStep = 6.0f;
 /// Margin kept from a waiting guard's sight on the way to a pickup or a spot.
-constexpr float kSightMargin = 2.0f;
+constexpr float kWaveSightMargin = 2.0f;
 constexpr float kSnipeRange = 17.0f;
 constexpr float kWavePi = 3.14159265f;
 
@@ -71,7 +71,7 @@ bool LevelBot::RouteHidden(const nb::Vec3& to, const std::vector<EnemyAI*>& wait
         return false;
     for (const EnemyAI* g : waiting) {
         const nb::Vec3 w = g->transform().position();
-        const float r = g->rangeDistance + kSightMargin;
+        const float r = g->rangeDistance + kWaveSightMargin;
         for (std::size_t i = 1; i < corners.size(); ++i)
             if (LegPasses(corners[i - 1], corners[i], w, r)) return false;
     }
@@ -155,7 +155,7 @@ bool LevelBot::DecideWaves() {
             if (len < 0 || len > kGroundStep * 1.5f) continue;
             bool seen = false;
             for (const EnemyAI* g : waiting)
-                seen |= FlatDistance(to, g->transform().position()) < g->rangeDistance + kSightMargin;
+                seen |= FlatDistance(to, g->transform().position()) < g->rangeDistance + kWaveSightMargin;
             if (seen) continue;
             goalAt_ = to;
             found = true;
@@ -206,7 +206,7 @@ bool LevelBot::DecideWaves() {
         const nb::Vec3 at = g->transform().position();
         const float d = FlatDistance(p, at);
         const float reach = misses_[&g->gameObject()] >= 3 ? 9.0f : kSnipeRange;
-        if (d > g->rangeDistance + kSightMargin && d < reach && d < snipeAt && InSight(at))
+        if (d > g->rangeDistance + kWaveSightMargin && d < reach && d < snipeAt && InSight(at))
             snipe = g, snipeAt = d;
     }
     if (snipe && ranged) {
@@ -227,7 +227,7 @@ bool LevelBot::DecideWaves() {
         return true;
     }
     const nb::Vec3 w = next->transform().position();
-    const float keep = next->rangeDistance + kSightMargin + 2.0f;
+    const float keep = next->rangeDistance + kWaveSightMargin + 2.0f;
     nb::Vec3 dir = p - w;
     dir.y = 0;
     const float len = std::max(0.01f, glm::length(dir));
