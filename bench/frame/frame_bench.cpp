@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../quoted_runs.h"
 #include "game_setup.h"
 #include "platform/assets/instantiate.h"
 #include "platform/assets/prefab_library.h"
@@ -248,10 +249,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median) continue;
-            if (!median && r.repetitions > 1) continue;
+            if (!nb::bench::QuotedRun(r)) continue;
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../level_play.h"
+#include "../quoted_runs.h"
 
 namespace {
 
@@ -91,10 +92,7 @@ class HeaviestReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median) continue;
-            if (!median && r.repetitions > 1) continue;
+            if (!nb::bench::QuotedRun(r)) continue;
             const auto counter = [&](const char* c) {
                 const auto it = r.counters.find(c);
                 return it == r.counters.end() ? 0.0 : it->second.value;

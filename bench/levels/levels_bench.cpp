@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../level_play.h"
+#include "../quoted_runs.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ class LevelReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median) continue;
-            if (!median && r.repetitions > 1) continue;
+            if (!nb::bench::QuotedRun(r)) continue;
             const std::string& name = r.run_name.function_name;
             const auto slash = name.find("/level:");
             if (slash == std::string::npos) continue;
