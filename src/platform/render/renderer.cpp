@@ -152,6 +152,10 @@ struct Renderer::Impl {
     const MeshData& BodyMesh(PrimitiveShape shape, float taper);
     std::vector<std::filesystem::path> pendingCaptures;
     bool warnedLights = false;
+    /// The screen target whose black frame-start clear waits for its first camera (see Frame).
+    Target* pendingClear = nullptr;
+    /// Clears the screen target black if that is still owed.
+    void ClearPending();
     SpriteBatch batch;
     std::vector<ColorVertex> scratch;
 
@@ -501,12 +505,12 @@ void Renderer::Impl::Frame() {
 
     const bool smooth = !desc.classicLook;
     if (smooth) EnsureTarget(sceneTarget, frame.width, frame.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, (smooth ? sceneTarget : frame).fbo.get());
-    glViewport(0, 0, frame.width, frame.height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The clear is issued when the first camera binds the target, after its shadow pass: on the
+    // software rasteriser a clear followed straight by a switch to another frame buffer (the
+    // shadow map) cost the full look about 25 ms a frame.
+    pendingClear = smooth ? &sceneTarget : &frame;
     for (Camera* cam : g.cameras) DrawCamera(*cam, g, items);
+    ClearPending();
     if (smooth) SmoothEdges();
 
     DrawOverlay();
@@ -526,6 +530,17 @@ void Renderer::Impl::Frame() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         window.Present();
     }
+}
+
+void Renderer::Impl::ClearPending() {
+    if (!pendingClear) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, pendingClear->fbo.get());
+    glViewport(0, 0, pendingClear->width, pendingClear->height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pendingClear = nullptr;
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vector<DrawItem>& items) {
@@ -626,6 +641,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const Gathered& g, const std::vecto
 
     // --- clear and sky ---
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo.get());
+    if (target == pendingClear) ClearPending();
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
