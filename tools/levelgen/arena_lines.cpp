@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "template_numbers.h"
+
 namespace levelgen {
 
 namespace {
@@ -20,12 +22,6 @@ const char* const kCrowdLooks[] = {"bystander", "male", "female"};
 
 float Rad(float deg) {
     return deg * kArenaPi / 180.0f;
-}
-float Round3(float v) {
-    return std::round(v * 1000.0f) / 1000.0f;
-}
-Json Vec3(float x, float y, float z) {
-    return Json::array({Round3(x), Round3(y), Round3(z)});
 }
 
 float ParseNumber(const std::vector<std::string>& w, std::size_t i) {
@@ -223,7 +219,7 @@ std::vector<Seat> ArenaLines::CrowdSeats(const StandsArc& s, int count) {
                              static_cast<float>(k);
             const float r = SeatRadius(s, i) + nudge;
             seats.push_back(Seat{s.x + std::sin(Rad(a)) * r, TierTop(s, i), s.z + std::cos(Rad(a)) * r,
-                                 Round3(std::fmod(a + 180.0f, 360.0f)), i});
+                                 RoundMm(std::fmod(a + 180.0f, 360.0f)), i});
         }
     }
     return seats;
@@ -262,8 +258,8 @@ ArenaPieces ArenaLines::Build(const std::vector<std::string>& w) {
             out.objects.emplace_back(
                 "Crowd", Json{{"prefab", "prefabs/Bystander"},
                               {"name", fmt::format("{}_{}", name, k)},
-                              {"position", Vec3(seat.x, seat.y, seat.z)},
-                              {"rotation", Vec3(0, seat.yaw, 0)},
+                              {"position", MmVec(seat.x, seat.y, seat.z)},
+                              {"rotation", MmVec(0, seat.yaw, 0)},
                               {"override", Json{{"Rig", Json{{"variant", kCrowdLooks[k % 3]}}}}}});
         }
     } else if (command == "royalbox") {

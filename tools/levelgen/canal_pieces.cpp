@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "piece_sink.h"
+#include "template_numbers.h"
 
 namespace levelgen {
 
@@ -25,11 +26,6 @@ constexpr float kRampMaxSlope = 40.0f;
 /// agent of radius 0.35 off both parapets at 0.3 m cells.
 constexpr float kBridgeMinWidth = 2.2f;
 
-Json Vec(float x, float y, float z) {
-    const auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
-    return Json::array({r(x), r(y), r(z)});
-}
-
 /// Keeps an object's colliders out of the navmesh bake (water beds, slipways).
 void OffNavMesh(Json& o) {
     o["components"].push_back(Json{{"type", "NavMeshModifier"}, {"ignore", true}});
@@ -47,7 +43,7 @@ Json Slope(PieceSink& s, const std::string& name, const std::string& mat, float 
     const float y = base + rise / 2 - std::cos(angle) * thick / 2;
     Json o = s.Piece(name, "Box", mat, x + lz * std::sin(a), y, z + lz * std::cos(a), width, thick, len, yaw,
                      solid, 0);
-    o["rotation"] = Vec(-angle * 180.0f / kPi, yaw, 0);
+    o["rotation"] = MmVec(-angle * 180.0f / kPi, yaw, 0);
     return o;
 }
 
@@ -75,7 +71,7 @@ void Canal(PieceSink& s) {
         children.push_back(s.Piece(fmt::format("{}_Quay{}", name, side < 0 ? 'W' : 'E'), "Box", "stone",
                                    side * (w - kQuay) / 2, -qh / 2, 0, kQuay, qh, d - 2 * kQuay, 0, true, 0));
     }
-    s.Add("Environment", Json{{"name", name}, {"position", Vec(cx, bank, cz)}, {"children", children}});
+    s.Add("Environment", Json{{"name", name}, {"position", MmVec(cx, bank, cz)}, {"children", children}});
     // Coping stones along the edges and the water itself: seen, not solid.
     for (float side : {-1.0f, 1.0f})
         s.Add("Props",
@@ -86,11 +82,11 @@ void Canal(PieceSink& s) {
     s.Add("Triggers",
           Json{{"name", "WaterTrigger"},
                {"layer", 2},
-               {"position", Vec(cx, (bed + surface) / 2, cz)},
+               {"position", MmVec(cx, (bed + surface) / 2, cz)},
                {"components",
                 Json::array({Json{{"type", "BoxCollider"},
                                   {"isTrigger", true},
-                                  {"size", Vec(w - 2 * kQuay, surface - bed, d - 2 * kQuay)}}})}});
+                                  {"size", MmVec(w - 2 * kQuay, surface - bed, d - 2 * kQuay)}}})}});
 }
 
 /// `slipway NAME CANAL x width run north|south`: a ramp against one quay of the canal, from its

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "piece_sink.h"
+#include "template_numbers.h"
 
 namespace levelgen {
 
@@ -123,15 +124,13 @@ class Builder : public PieceSink {
         if (glow > 0) m["emissive"] = {glow, glow * 0.55f, glow * 0.15f};
         return m;
     }
-    static Json Vec(float x, float y, float z) { return Json::array({Round(x), Round(y), Round(z)}); }
-    static float Round(float v) { return std::round(v * 1000.0f) / 1000.0f; }
 
     /// A primitive mesh object; solid ones get a collider matching the primitive's bounds.
     Json Piece(const std::string& name, const char* primitive, const std::string& mat, float x, float y,
                float z, float sx, float sy, float sz, float yaw, bool solid, float glow = 0) const override {
-        Json o{{"name", name}, {"position", Vec(x, y, z)}};
-        if (yaw != 0) o["rotation"] = Vec(0, yaw, 0);
-        o["scale"] = Vec(sx, sy, sz);
+        Json o{{"name", name}, {"position", MmVec(x, y, z)}};
+        if (yaw != 0) o["rotation"] = MmVec(0, yaw, 0);
+        o["scale"] = MmVec(sx, sy, sz);
         Json renderer{{"type", "MeshRenderer"}, {"primitive", primitive}, {"material", Material(mat, glow)}};
         // Roofs and upper floors cast no shadow, so the rooms below them stay readable under the
         // one sun (there are no lamps).
@@ -139,9 +138,9 @@ class Builder : public PieceSink {
         Json comps = Json::array({renderer});
         if (solid) {
             const std::string p = primitive;
-            Json size = p == "Cylinder" ? Vec(0.85f, 2, 0.85f)
-                        : p == "Cone"   ? Vec(0.6f, 1, 0.6f)
-                                        : Vec(1, 1, 1);
+            Json size = p == "Cylinder" ? MmVec(0.85f, 2, 0.85f)
+                        : p == "Cone"   ? MmVec(0.6f, 1, 0.6f)
+                                        : MmVec(1, 1, 1);
             comps.push_back(Json{{"type", "BoxCollider"}, {"size", size}});
         }
         o["components"] = comps;
@@ -253,12 +252,13 @@ class Builder : public PieceSink {
         } else if (c == "civilian") {
             Civilian();
         } else if (c == "trigger") {
-            Add("Triggers", Json{{"name", Word(1)},
-                                 {"layer", 2},
-                                 {"position", Vec(Num(2), Num(3), Num(4))},
-                                 {"components", Json::array({Json{{"type", "BoxCollider"},
-                                                                  {"isTrigger", true},
-                                                                  {"size", Vec(Num(5), Num(6), Num(7))}}})}});
+            Add("Triggers",
+                Json{{"name", Word(1)},
+                     {"layer", 2},
+                     {"position", MmVec(Num(2), Num(3), Num(4))},
+                     {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                      {"isTrigger", true},
+                                                      {"size", MmVec(Num(5), Num(6), Num(7))}}})}});
         } else if (c == "camera") {
             CutSceneCamera("CutSceneRig", Num(1), Num(2), Num(3), Num(4), Num(5));
         } else if (c == "chest") {
@@ -397,7 +397,7 @@ class Builder : public PieceSink {
             const float lx = s * half / 2;
             Json roof = Piece(name + (s < 0 ? "_RoofL" : "_RoofR"), "Box", "roof_tiles", x + lx * std::cos(a),
                               h + rise / 2, z - lx * std::sin(a), slab, 0.25f, d + 1.0f, 0, false);
-            roof["rotation"] = Vec(0, yaw, -s * pitch);
+            roof["rotation"] = MmVec(0, yaw, -s * pitch);
             Add("Props", roof);
         }
         // A door and two windows on the front (local -z) face.
@@ -466,7 +466,7 @@ class Builder : public PieceSink {
         Json points = Json::array();
         const auto point = [&](int i, float px, float pz) {
             const std::string n = fmt::format("{}_Way{}", name, i);
-            Add("WayPoints", Json{{"name", n}, {"position", Vec(px, storey_, pz)}});
+            Add("WayPoints", Json{{"name", n}, {"position", MmVec(px, storey_, pz)}});
             points.push_back(std::string(RootName()) + "/WayPoints/" + n);
         };
         if (mode == "patrol") {
@@ -485,8 +485,8 @@ class Builder : public PieceSink {
             if (options.health) override["currentHealth"] = *options.health;
             Add("Guards", Json{{"prefab", "prefabs/" + kind},
                                {"name", name},
-                               {"position", Vec(x, storey_, z)},
-                               {"rotation", Vec(0, yaw, 0)},
+                               {"position", MmVec(x, storey_, z)},
+                               {"rotation", MmVec(0, yaw, 0)},
                                {"override", Json{{"EnemyAI", override}}}});
             return;
         }
@@ -513,11 +513,11 @@ class Builder : public PieceSink {
         Add("Guards", Json{{"name", name},
                            {"tag", "Enemy"},
                            {"layer", 11},
-                           {"position", Vec(x, storey_, z)},
-                           {"rotation", Vec(0, yaw, 0)},
+                           {"position", MmVec(x, storey_, z)},
+                           {"rotation", MmVec(0, yaw, 0)},
                            {"components", Json::array({Json{{"type", "BoxCollider"},
-                                                            {"size", Vec(0.6f, 1.9f, 0.5f)},
-                                                            {"center", Vec(0, 0.95f, 0)}},
+                                                            {"size", MmVec(0.6f, 1.9f, 0.5f)},
+                                                            {"center", MmVec(0, 0.95f, 0)}},
                                                        Json{{"type", "MapItem"}, {"kind", "Enemy"}}})},
                            {"children", children}});
     }
@@ -542,33 +542,33 @@ class Builder : public PieceSink {
         Json visual;
         if (look == "ring") {
             visual = Piece("RingVisual", "Cylinder", "gold", 0, 1.5f, 0, 2.4f, 0.04f, 2.4f, 0, false, 1.2f);
-            visual["rotation"] = Vec(90, 0, 0);
+            visual["rotation"] = MmVec(90, 0, 0);
         } else if (look == "key") {
             visual = Json{
                 {"name", "KeyVisual"},
-                {"position", Vec(0, 1.2f, 0)},
+                {"position", MmVec(0, 1.2f, 0)},
                 {"children",
                  Json::array(
                      {Piece("Bow", "Cylinder", "gold", 0, 0.25f, 0, 0.35f, 0.03f, 0.35f, 0, false, 1.0f),
                       Piece("Shaft", "Box", "gold", 0, -0.1f, 0, 0.07f, 0.6f, 0.07f, 0, false, 1.0f),
                       Piece("Bit", "Box", "gold", 0.08f, -0.33f, 0, 0.16f, 0.1f, 0.05f, 0, false, 1.0f)})}};
-            visual["children"][0]["rotation"] = Vec(90, 0, 0);
+            visual["children"][0]["rotation"] = MmVec(90, 0, 0);
         } else if (look == "documents") {
             visual =
                 Json{{"name", "DocumentsVisual"},
-                     {"position", Vec(0, 1.0f, 0)},
+                     {"position", MmVec(0, 1.0f, 0)},
                      {"children",
                       Json::array(
                           {Piece("Scroll", "Cylinder", "cloth", 0, 0, 0, 0.16f, 0.3f, 0.16f, 0, false, 0.4f),
                            Piece("Seal", "Sphere", "cloth_red", 0, 0, 0.09f, 0.1f, 0.1f, 0.05f, 0, false),
                            Piece("Charter", "Box", "cloth", 0.35f, -0.05f, 0, 0.45f, 0.02f, 0.6f, 20, false,
                                  0.4f)})}};
-            visual["children"][0]["rotation"] = Vec(0, 0, 90);
+            visual["children"][0]["rotation"] = MmVec(0, 0, 90);
         } else if (look == "chest") {
             // The treasure chest itself, lid shut, on a low plinth inside the beam.
             visual = Json{
                 {"name", "ChestVisual"},
-                {"position", Vec(0, 0.35f, 0)},
+                {"position", MmVec(0, 0.35f, 0)},
                 {"children",
                  Json::array(
                      {Piece("Box", "Box", "wood_dark", 0, 0.25f, 0, 1.1f, 0.5f, 0.7f, 0, false, 0.2f),
@@ -583,13 +583,13 @@ class Builder : public PieceSink {
         Json celebrate{{"name", "Celebration"}, {"active", false}};
         Json ring{{"name", name}, {"layer", 2}};
         if (!active) ring["active"] = false;
-        ring["position"] = Vec(x, storey_, z);
+        ring["position"] = MmVec(x, storey_, z);
         ring["components"] =
             Json::array({Json{{"type", "CapsuleCollider"},
                               {"isTrigger", true},
                               {"radius", 1.2},
                               {"height", 3},
-                              {"center", Vec(0, 1.5f, 0)}},
+                              {"center", MmVec(0, 1.5f, 0)}},
                          Json{{"type", "MapItem"}, {"kind", "Objective"}},
                          Json{{"type", "Ring"},
                               {"nextRing", next.empty() ? Json(nullptr)
@@ -599,7 +599,7 @@ class Builder : public PieceSink {
         if (look == "ring") {
             Json inner =
                 Piece("RingHole", "Cylinder", "water", 0, 1.5f, 0, 2.0f, 0.05f, 2.0f, 0, false, 0.3f);
-            inner["rotation"] = Vec(90, 0, 0);
+            inner["rotation"] = MmVec(90, 0, 0);
             children.push_back(inner);
         }
         ring["children"] = children;
@@ -619,7 +619,7 @@ class Builder : public PieceSink {
         Add("Pickups",
             Json{{"name", name},
                  {"layer", 2},
-                 {"position", Vec(x, storey_ + 0.2f, z)},
+                 {"position", MmVec(x, storey_ + 0.2f, z)},
                  {"components",
                   Json::array({Json{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.75}},
                                Json{{"type", "Spinner"},
@@ -753,38 +753,39 @@ class Builder : public PieceSink {
         for (float y = -0.3f; y > -height + 0.3f; y -= 0.6f, ++i)
             holds.push_back(Json{{"name", fmt::format("{}_Hold{}", name, i)},
                                  {"layer", 9},
-                                 {"position", Vec(0, y, -0.06f)},
-                                 {"scale", Vec(0.96f, 0.07f, 0.1f)},
+                                 {"position", MmVec(0, y, -0.06f)},
+                                 {"scale", MmVec(0.96f, 0.07f, 0.1f)},
                                  {"components", Json::array({Json{{"type", "MeshRenderer"},
                                                                   {"primitive", "Box"},
                                                                   {"material", Material("wood_dark")}}})}});
         for (float s : {-0.5f, 0.5f})
             holds.push_back(Json{{"name", fmt::format("{}_Rail{}", name, s < 0 ? 'L' : 'R')},
                                  {"layer", 9},
-                                 {"position", Vec(s, -height / 2, -0.08f)},
-                                 {"scale", Vec(0.08f / width, height, 0.1f)},
+                                 {"position", MmVec(s, -height / 2, -0.08f)},
+                                 {"scale", MmVec(0.08f / width, height, 0.1f)},
                                  {"components", Json::array({Json{{"type", "MeshRenderer"},
                                                                   {"primitive", "Box"},
                                                                   {"material", Material("wood_dark")}}})}});
         // The climber faces local +z into the wall; the origin is the wall's top edge.
-        Add("Climbables", Json{{"name", "climbWall"},
-                               {"layer", 9},
-                               {"position", Vec(x, base + height, z)},
-                               {"rotation", Vec(0, yaw, 0)},
-                               {"scale", Vec(width, 1, 1)},
-                               {"components", Json::array({Json{{"type", "BoxCollider"},
-                                                                {"center", Vec(0, -(height - kReach) / 2, 0)},
-                                                                {"size", Vec(1, height - kReach, 0.1f)}}})},
-                               {"children", holds}});
+        Add("Climbables",
+            Json{{"name", "climbWall"},
+                 {"layer", 9},
+                 {"position", MmVec(x, base + height, z)},
+                 {"rotation", MmVec(0, yaw, 0)},
+                 {"scale", MmVec(width, 1, 1)},
+                 {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                  {"center", MmVec(0, -(height - kReach) / 2, 0)},
+                                                  {"size", MmVec(1, height - kReach, 0.1f)}}})},
+                 {"children", holds}});
         auto [tx, tz] = Local(x, z, yaw, 0, 0.5f);
         Add("Triggers",
             Json{{"name", "Climb"},
                  {"layer", 2},
-                 {"position", Vec(tx, base + (height + 1.5f) / 2, tz)},
-                 {"rotation", Vec(0, yaw, 0)},
+                 {"position", MmVec(tx, base + (height + 1.5f) / 2, tz)},
+                 {"rotation", MmVec(0, yaw, 0)},
                  {"components", Json::array({Json{{"type", "BoxCollider"},
                                                   {"isTrigger", true},
-                                                  {"size", Vec(width + 0.5f, height + 1.5f, 5)}}})}});
+                                                  {"size", MmVec(width + 0.5f, height + 1.5f, 5)}}})}});
     }
 
     void Cell(const std::string& name, float x, float z, float yaw) {
@@ -815,23 +816,23 @@ class Builder : public PieceSink {
             bars.push_back(Piece(fmt::format("Rail{}", static_cast<int>(y * 10)), "Box", "metal", gw / 2, y,
                                  0, gw, 0.08f, 0.08f, 0, false));
         Json gate{{"name", "LockupGate"},
-                  {"position", Vec(0, 0, 0)},
+                  {"position", MmVec(0, 0, 0)},
                   {"components", Json::array({Json{{"type", "BoxCollider"},
-                                                   {"center", Vec(gw / 2, gh / 2, 0)},
-                                                   {"size", Vec(gw, gh, 0.12f)}},
+                                                   {"center", MmVec(gw / 2, gh / 2, 0)},
+                                                   {"size", MmVec(gw, gh, 0.12f)}},
                                               Json{{"type", "SphereCollider"},
                                                    {"isTrigger", true},
-                                                   {"center", Vec(gw / 2, 1.0f, -0.9f)},
+                                                   {"center", MmVec(gw / 2, 1.0f, -0.9f)},
                                                    {"radius", 1.5}},
                                               Json{{"type", "Door"}, {"isKeyExist", true}}})},
                   {"children", bars}};
         auto [hx, hz] = Local(x, z, yaw, -gw / 2, 0);
         Add("Doors", Json{{"name", name + "_Frame"},
-                          {"position", Vec(hx, 0, hz)},
-                          {"rotation", Vec(0, yaw, 0)},
+                          {"position", MmVec(hx, 0, hz)},
+                          {"rotation", MmVec(0, yaw, 0)},
                           {"children", Json::array({gate})}});
         auto [ex, ez] = Local(x, z, yaw, 0, d / 2);
-        Add("WayPoints", Json{{"name", name + "_Inside"}, {"position", Vec(ex, 0, ez)}});
+        Add("WayPoints", Json{{"name", name + "_Inside"}, {"position", MmVec(ex, 0, ez)}});
     }
 
     /// A prisoner inside `cell` (a cell line's name), who runs to (ex, ez) once its gate opens.
@@ -847,13 +848,13 @@ class Builder : public PieceSink {
             }
         if (!found) Fail("no cell named " + cell + " before this line");
         const std::string exit = name + "_Exit";
-        Add("WayPoints", Json{{"name", exit}, {"position", Vec(ex, 0, ez)}});
+        Add("WayPoints", Json{{"name", exit}, {"position", MmVec(ex, 0, ez)}});
         const std::string root(RootName());
         Add("Civillions",
             Json{{"prefab", "prefabs/Prisoner"},
                  {"name", name},
-                 {"position", Vec(ix, 0, iz)},
-                 {"rotation", Vec(0, 180, 0)},
+                 {"position", MmVec(ix, 0, iz)},
+                 {"rotation", MmVec(0, 180, 0)},
                  {"override",
                   Json{{"CivillionAI", Json{{"mDoor", root + "/Doors/" + cell + "_Frame/LockupGate"},
                                             {"mExitPoint", root + "/WayPoints/" + exit}}}}}});
@@ -889,8 +890,8 @@ class Builder : public PieceSink {
         Json cam{{"name", "CutSceneCamera"},
                  {"tag", "CutSceneCamera"},
                  {"active", false},
-                 {"position", Vec(x, y, z)},
-                 {"rotation", Vec(pitch, yaw, 0)},
+                 {"position", MmVec(x, y, z)},
+                 {"rotation", MmVec(pitch, yaw, 0)},
                  {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1}}})}};
         Group(group)["children"].push_back(cam);
     }
@@ -954,8 +955,8 @@ class Builder : public PieceSink {
         Json cam{{"name", "CutSceneCamera"},
                  {"tag", "CutSceneCamera"},
                  {"active", false},
-                 {"position", Vec(0, 14, -40)},
-                 {"rotation", Vec(18, 0, 0)},
+                 {"position", MmVec(0, 14, -40)},
+                 {"rotation", MmVec(18, 0, 0)},
                  {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1}}})}};
         Json& root = Group("WaveRoot");
         root["children"].push_back(cam);

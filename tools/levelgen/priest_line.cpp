@@ -5,16 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "template_numbers.h"
+
 namespace levelgen {
-
-namespace {
-
-nlohmann::ordered_json PriestPoint(float x, float y, float z) {
-    const auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
-    return nlohmann::ordered_json::array({r(x), r(y), r(z)});
-}
-
-}  // namespace
 
 PriestObjects BuildPriest(const PriestPlacement& p) {
     if (p.way.empty()) throw std::invalid_argument("the priest needs at least one way point");
@@ -23,14 +16,14 @@ PriestObjects BuildPriest(const PriestPlacement& p) {
     Json points = Json::array();
     for (std::size_t i = 0; i < p.way.size(); ++i)
         points.push_back(Json{{"name", fmt::format("{}_Way{}", p.name, i)},
-                              {"position", PriestPoint(p.way[i].first, p.y, p.way[i].second)}});
+                              {"position", MmVec(p.way[i].first, p.y, p.way[i].second)}});
     PriestObjects o;
     o.route = Json{{"name", route}, {"children", points}};
     o.priest =
         Json{{"prefab", "prefabs/Priest"},
              {"name", p.name},
-             {"position", PriestPoint(p.x, p.y, p.z)},
-             {"rotation", PriestPoint(0, p.yaw, 0)},
+             {"position", MmVec(p.x, p.y, p.z)},
+             {"rotation", MmVec(0, p.yaw, 0)},
              {"override", Json{{"CivillionAI", Json{{"patrolWayPoints", p.root + "/WayPoints/" + route}}}}}};
     return o;
 }

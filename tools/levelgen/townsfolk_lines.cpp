@@ -5,16 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "template_numbers.h"
+
 namespace levelgen {
-
-namespace {
-
-nlohmann::ordered_json TownsfolkPoint(float x, float y, float z) {
-    const auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
-    return nlohmann::ordered_json::array({r(x), r(y), r(z)});
-}
-
-}  // namespace
 
 nlohmann::ordered_json BuildRoute(const RoutePlacement& r) {
     if (r.way.size() < 3) throw std::invalid_argument("a route needs at least three way points");
@@ -22,7 +15,7 @@ nlohmann::ordered_json BuildRoute(const RoutePlacement& r) {
     Json points = Json::array();
     for (std::size_t i = 0; i < r.way.size(); ++i)
         points.push_back(Json{{"name", fmt::format("{}_{}", r.name, i)},
-                              {"position", TownsfolkPoint(r.way[i].first, r.y, r.way[i].second)}});
+                              {"position", MmVec(r.way[i].first, r.y, r.way[i].second)}});
     return Json{{"name", r.name}, {"children", points}};
 }
 
@@ -32,8 +25,8 @@ nlohmann::ordered_json BuildCivilian(const CivilianPlacement& c) {
     return Json{
         {"prefab", c.kind == "man" ? "prefabs/Civilian_Man" : "prefabs/Civilian_Woman"},
         {"name", c.name},
-        {"position", TownsfolkPoint(c.x, c.y, c.z)},
-        {"rotation", TownsfolkPoint(0, c.yaw, 0)},
+        {"position", MmVec(c.x, c.y, c.z)},
+        {"rotation", MmVec(0, c.yaw, 0)},
         {"override", Json{{"CivillionAI", Json{{"patrolWayPoints", c.root + "/WayPoints/" + c.route}}}}}};
 }
 
