@@ -13,4 +13,10 @@ inline bool QuotedRun(const benchmark::BenchmarkReporter::Run& r) {
     return median || r.repetitions <= 1;
 }
 
+/// A user counter of a run, 0 when the benchmark did not set it.
+inline double Counter(const benchmark::BenchmarkReporter::Run& r, const char* name) {
+    const auto it = r.counters.find(name);
+    return it == r.counters.end() ? 0.0 : it->second.value;
+}
+
 }  // namespace nb::bench

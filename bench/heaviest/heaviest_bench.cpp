@@ -93,20 +93,16 @@ class HeaviestReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (!nb::bench::QuotedRun(r)) continue;
-            const auto counter = [&](const char* c) {
-                const auto it = r.counters.find(c);
-                return it == r.counters.end() ? 0.0 : it->second.value;
-            };
             const std::string& name = r.run_name.function_name;
             if (name == "BM_HeaviestLoad") {
                 loadMs_ = r.GetAdjustedRealTime();
                 loadCpuMs_ = r.GetAdjustedCPUTime();
-                bakeMs_ = counter("bake_ms");
+                bakeMs_ = nb::bench::Counter(r, "bake_ms");
             } else if (name == "BM_HeaviestFrame") {
                 const int k = r.run_name.args == "cast:2" ? 1 : 0;
                 frameMs_[k] = r.GetAdjustedCPUTime();
-                cast_[k] = counter("cast");
-                residentMB_[k] = counter("resident_MB");
+                cast_[k] = nb::bench::Counter(r, "cast");
+                residentMB_[k] = nb::bench::Counter(r, "resident_MB");
             }
         }
     }

@@ -65,18 +65,15 @@ class LevelReporter : public benchmark::ConsoleReporter {
             const auto slash = name.find("/level:");
             if (slash == std::string::npos) continue;
             Row& row = rows_[std::stoi(name.substr(slash + 7))];
-            const auto counter = [&](const char* c) {
-                const auto it = r.counters.find(c);
-                return it == r.counters.end() ? 0.0 : it->second.value;
-            };
             if (name.rfind("BM_FileToFirstFrame", 0) == 0) {
                 row.loadMs = r.GetAdjustedRealTime();
                 row.loadCpuMs = r.GetAdjustedCPUTime();
-                row.bakeMs = counter("bake_ms");
+                row.bakeMs = nb::bench::Counter(r, "bake_ms");
             } else {
                 row.frameMs = r.GetAdjustedCPUTime();
-                row.cast = counter("guards") + counter("civilians") + counter("bystanders");
-                row.objects = counter("objects");
+                row.cast = nb::bench::Counter(r, "guards") + nb::bench::Counter(r, "civilians") +
+                           nb::bench::Counter(r, "bystanders");
+                row.objects = nb::bench::Counter(r, "objects");
             }
         }
     }
