@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -10,9 +9,29 @@
 
 namespace levelgen {
 
-namespace {
+// Named, not anonymous: the unity build joins this file with the builder's.
+namespace arena_lines {
 
-using Json = nlohmann::ordered_json;
+using Json = PieceSink::Json;
+
+/// One primitive: centre, size and turn about the vertical axis.
+struct Shape {
+    std::string group;  // "Environment" or "Props"
+    std::string name;
+    std::string primitive;  // "Box", "Cylinder", "Sphere"
+    std::string mat;
+    float x = 0, y = 0, z = 0;
+    float sx = 1, sy = 1, sz = 1;
+    float yaw = 0;
+    bool solid = false;
+    float glow = 0;
+};
+
+/// A seat: where a bystander stands (its feet) and the way it faces (toward the middle).
+struct Seat {
+    float x = 0, y = 0, z = 0, yaw = 0;
+    int tier = 0;
+};
 
 constexpr float kArenaPi = 3.14159265f;
 /// The widest angle one segment of a tier spans: finer reads as round from the floor.
@@ -22,23 +41,6 @@ const char* const kCrowdLooks[] = {"bystander", "male", "female"};
 
 float Rad(float deg) {
     return deg * kArenaPi / 180.0f;
-}
-
-float ParseNumber(const std::vector<std::string>& w, std::size_t i) {
-    if (i >= w.size()) throw std::invalid_argument(fmt::format("argument {} missing", i));
-    std::size_t used = 0;
-    float v = 0;
-    try {
-        v = std::stof(w[i], &used);
-    } catch (const std::logic_error&) {
-        used = 0;
-    }
-    if (used == 0 || used != w[i].size()) throw std::invalid_argument("not a number: " + w[i]);
-    return v;
-}
-const std::string& ParseWord(const std::vector<std::string>& w, std::size_t i) {
-    if (i >= w.size()) throw std::invalid_argument(fmt::format("argument {} missing", i));
-    return w[i];
 }
 
 /// A box whose bottom sits at `bottom`, placed at angle `deg` and radius `r` round (cx, cz),
@@ -81,12 +83,12 @@ Shape LocalBox(const std::string& group, const std::string& name, const std::str
     return s;
 }
 
-void Check(const StandsArc& s) {
-    if (s.tiers < 1) throw std::invalid_argument("stands need at least one tier");
-    if (s.inner <= 0) throw std::invalid_argument("stands need a positive inner radius");
+void Check(const PieceSink& line, const StandsArc& s) {
+    if (s.tiers < 1) line.Fail("stands need at least one tier");
+    if (s.inner <= 0) line.Fail("stands need a positive inner radius");
     if (!(s.to > s.from) || s.to - s.from > 360.0f)
-        throw std::invalid_argument("stands run from a smaller to a larger angle, at most 360 degrees round");
-    if (s.base < 0) throw std::invalid_argument("the podium wall's height is not negative");
+        line.Fail("stands run from a smaller to a larger angle, at most 360 degrees round");
+    if (s.base < 0) line.Fail("the podium wall's height is not negative");
 }
 
 /// Tier `i`'s seat radius and the height of its top.
@@ -135,14 +137,8 @@ std::vector<Shape> RoyalBox(const std::string& name, float x, float z, float yaw
     return out;
 }
 
-}  // namespace
-
-bool ArenaLines::Handles(const std::string& command) {
-    return command == "stands" || command == "crowd" || command == "royalbox";
-}
-
-std::vector<Shape> ArenaLines::BuildStands(const StandsArc& s) {
-    Check(s);
+/// The stands' pieces.
+std::vector<Shape> BuildStands(const StandsArc& s) {
     std::vector<Shape> out;
     const float span = s.to - s.from;
     const int segments = std::max(1, static_cast<int>(std::ceil(span / kSegmentDeg - 1e-4f)));
@@ -181,18 +177,18 @@ std::vector<Shape> ArenaLines::BuildStands(const StandsArc& s) {
     return out;
 }
 
-int ArenaLines::Capacity(const StandsArc& s) {
-    Check(s);
+/// How many the stands seat.
+int Capacity(const StandsArc& s) {
     int n = 0;
     for (int i = 0; i < s.tiers; ++i) n += TierCapacity(s, i);
     return n;
 }
 
-std::vector<Seat> ArenaLines::CrowdSeats(const StandsArc& s, int count) {
+/// `count` seats over the tiers and the arc, evenly and the same every run.
+std::vector<Seat> CrowdSeats(const PieceSink& line, const StandsArc& s, int count) {
     const int capacity = Capacity(s);
-    if (count < 1) throw std::invalid_argument("a crowd has at least one bystander");
-    if (count > capacity)
-        throw std::invalid_argument(fmt::format("{} seats {} at most, not {}", s.name, capacity, count));
+    if (count < 1) line.Fail("a crowd has at least one bystander");
+    if (count > capacity) line.Fail(fmt::format("{} seats {} at most, not {}", s.name, capacity, count));
     // Each tier takes its share of the crowd; what rounding leaves goes to the front rows.
     std::vector<int> perTier(static_cast<std::size_t>(s.tiers));
     int placed = 0;
@@ -225,50 +221,49 @@ std::vector<Seat> ArenaLines::CrowdSeats(const StandsArc& s, int count) {
     return seats;
 }
 
-ArenaPieces ArenaLines::Build(const std::vector<std::string>& w) {
-    ArenaPieces out;
-    const std::string& command = ParseWord(w, 0);
+}  // namespace arena_lines
+
+bool ArenaLines::Build(PieceSink& line) {
+    using namespace arena_lines;
+    const std::string& command = line.Word(0);
+    std::vector<Shape> shapes;
     if (command == "stands") {
         StandsArc s;
-        s.name = ParseWord(w, 1);
-        s.mat = ParseWord(w, 2);
-        s.x = ParseNumber(w, 3);
-        s.z = ParseNumber(w, 4);
-        s.inner = ParseNumber(w, 5);
-        const float tiers = ParseNumber(w, 6);
-        if (tiers != std::floor(tiers)) throw std::invalid_argument("a number of tiers is whole");
-        s.tiers = static_cast<int>(tiers);
-        s.from = ParseNumber(w, 7);
-        s.to = ParseNumber(w, 8);
-        s.base = w.size() > 9 ? ParseNumber(w, 9) : 0.0f;
-        out.shapes = BuildStands(s);
-        if (!stands_.emplace(s.name, s).second)
-            throw std::invalid_argument("stands " + s.name + " placed twice");
+        s.name = line.Word(1);
+        s.mat = line.Mat(2);
+        s.x = line.Num(3);
+        s.z = line.Num(4);
+        s.inner = line.Num(5);
+        s.tiers = line.Whole(6);
+        s.from = line.Num(7);
+        s.to = line.Num(8);
+        s.base = line.Num(9, 0.0f);
+        Check(line, s);
+        shapes = BuildStands(s);
+        if (!stands_.emplace(s.name, s).second) line.Fail("stands " + s.name + " placed twice");
     } else if (command == "crowd") {
-        const std::string& name = ParseWord(w, 1);
-        const std::string& standsName = ParseWord(w, 2);
+        const std::string& name = line.Word(1);
+        const std::string& standsName = line.Word(2);
         const auto it = stands_.find(standsName);
-        if (it == stands_.end())
-            throw std::invalid_argument("no stands named " + standsName + " before this line");
-        const float count = ParseNumber(w, 3);
-        if (count != std::floor(count)) throw std::invalid_argument("a crowd's size is whole");
+        if (it == stands_.end()) line.Fail("no stands named " + standsName + " before this line");
         int k = 0;
-        for (const Seat& seat : CrowdSeats(it->second, static_cast<int>(count))) {
+        for (const Seat& seat : CrowdSeats(line, it->second, line.Whole(3))) {
             ++k;
-            out.objects.emplace_back(
-                "Crowd", Json{{"prefab", "prefabs/Bystander"},
-                              {"name", fmt::format("{}_{}", name, k)},
-                              {"position", MmVec(seat.x, seat.y, seat.z)},
-                              {"rotation", MmVec(0, seat.yaw, 0)},
-                              {"override", Json{{"Rig", Json{{"variant", kCrowdLooks[k % 3]}}}}}});
+            line.Add("Crowd", Json{{"prefab", "prefabs/Bystander"},
+                                   {"name", fmt::format("{}_{}", name, k)},
+                                   {"position", MmVec(seat.x, seat.y + line.Storey(), seat.z)},
+                                   {"rotation", MmVec(0, seat.yaw, 0)},
+                                   {"override", Json{{"Rig", Json{{"variant", kCrowdLooks[k % 3]}}}}}});
         }
     } else if (command == "royalbox") {
-        out.shapes = RoyalBox(ParseWord(w, 1), ParseNumber(w, 2), ParseNumber(w, 3), ParseNumber(w, 4),
-                              w.size() > 5 ? ParseNumber(w, 5) : 2.0f);
+        shapes = RoyalBox(line.Word(1), line.Num(2), line.Num(3), line.Num(4), line.Num(5, 2.0f));
     } else {
-        throw std::invalid_argument("not an arena line");
+        return false;
     }
-    return out;
+    for (const Shape& s : shapes)
+        line.Add(s.group, line.Piece(s.name, s.primitive.c_str(), s.mat, s.x, s.y + line.Storey(), s.z, s.sx,
+                                     s.sy, s.sz, s.yaw, s.solid, s.glow));
+    return true;
 }
 
 }  // namespace levelgen

@@ -1,9 +1,6 @@
 #include "level_builder.h"
 
 #include "arena_lines.h"
-#include "guard_options.h"
-#include "priest_line.h"
-#include "townsfolk_lines.h"
 
 #include <cmath>
 #include <map>
@@ -23,16 +20,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr float kPi = 3.14159265f;
-
-/// The material library's names and the plain colours that stand in for them.
-const std::map<std::string, std::string, std::less<>>& Palette() {
-    static const std::map<std::string, std::string, std::less<>> p{
-        {"stone", "#9c968a"},     {"stone_dark", "#6d685f"}, {"plaster", "#d8cdb4"}, {"wood", "#8b6b4a"},
-        {"wood_dark", "#5a4330"}, {"roof_tiles", "#8e3f2c"}, {"cobbles", "#80796d"}, {"grass", "#6a8a4a"},
-        {"dirt", "#8a7352"},      {"sand", "#b39a6e"},       {"water", "#3f6f8f"},   {"cloth", "#d8d0bc"},
-        {"cloth_red", "#9c2a2a"}, {"metal", "#6e7378"},      {"gold", "#c9a233"}};
-    return p;
-}
 
 /// Guard kinds and the looks of their stand-ins until the guard prefabs exist: tunic,
 /// helmet and trim.
@@ -66,16 +53,9 @@ class Builder : public PieceSink {
     }
 
     void Line(int number, const std::string& text) {
-        std::istringstream in(text);
-        std::vector<std::string> t;
-        for (std::string w; in >> w;) {
-            if (w[0] == '#') break;
-            t.push_back(w);
-        }
-        if (t.empty()) return;
-        line_ = number;
-        tokens_ = std::move(t);
+        if (!Read(number, text)) return;
         Dispatch();
+        CheckOptionsTaken();
     }
 
     Json Finish() {
@@ -84,33 +64,6 @@ class Builder : public PieceSink {
     }
 
   private:
-    // ---- arguments -------------------------------------------------------------------------------
-    std::size_t Count() const override { return tokens_.size(); }
-    [[noreturn]] void Fail(const std::string& why) const override {
-        throw std::runtime_error(fmt::format("line {}: {} ({})", line_, why, tokens_[0]));
-    }
-    const std::string& Word(std::size_t i) const override {
-        if (i >= tokens_.size()) Fail(fmt::format("argument {} missing", i));
-        return tokens_[i];
-    }
-    float Num(std::size_t i) const override {
-        const std::string& w = Word(i);
-        std::size_t used = 0;
-        float v = 0;
-        try {
-            v = std::stof(w, &used);
-        } catch (const std::logic_error&) {
-            used = 0;
-        }
-        if (used == 0 || used != w.size()) Fail("not a number: " + w);
-        return v;
-    }
-    float Num(std::size_t i, float def) const override { return i < tokens_.size() ? Num(i) : def; }
-    const std::string& Mat(std::size_t i) const override {
-        if (!Palette().count(Word(i))) Fail("unknown material " + Word(i));
-        return Word(i);
-    }
-
     // ---- objects ---------------------------------------------------------------------------------
     Json& Group(const std::string& name) {
         auto it = group_.find(name);
@@ -120,7 +73,7 @@ class Builder : public PieceSink {
         return root_["children"].back();
     }
     Json Material(const std::string& mat, float glow = 0) const {
-        Json m = options_.materialNames ? Json{{"name", mat}} : Json{{"color", Palette().at(mat)}};
+        Json m = options_.materialNames ? Json{{"name", mat}} : Json{{"color", MaterialPalette().at(mat)}};
         if (glow > 0) m["emissive"] = {glow, glow * 0.55f, glow * 0.15f};
         return m;
     }
@@ -163,7 +116,7 @@ class Builder : public PieceSink {
 
     // ---- commands --------------------------------------------------------------------------------
     void Dispatch() {
-        const std::string& c = tokens_[0];
+        const std::string& c = Word(0);
         if (c == "ground" || c == "patch") {
             const float x0 = Num(3), z0 = Num(4), x1 = Num(5), z1 = Num(6), top = Num(7, 0);
             const bool solid = c == "ground";
@@ -176,12 +129,11 @@ class Builder : public PieceSink {
         } else if (c == "wall") {
             Wall(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8));
         } else if (c == "tower") {
-            Tower(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), tokens_.size() > 7 ? Mat(7) : "");
+            Tower(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Count() > 7 ? Mat(7) : "");
         } else if (c == "gate") {
             Gate(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7, 0));
         } else if (c == "stairs") {
-            Stairs(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), static_cast<int>(Num(8)),
-                   Num(9, 0));
+            Stairs(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Whole(8), Num(9, 0));
         } else if (c == "house") {
             House(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7, 0));
         } else if (c == "crate") {
@@ -222,16 +174,10 @@ class Builder : public PieceSink {
             Arena(Word(1), Num(2), Num(3), Num(4));
         } else if (c == "guard") {
             Guard();
-        } else if (c == "ring") {
-            Ring(Word(1), Num(2), Num(3));
         } else if (c == "pickup") {
             Pickup(Word(1), Num(2), Num(3));
-        } else if (c == "priest") {
-            Priest();
         } else if (c == "waveroot") {
             WaveRoot();
-        } else if (ArenaLines::Handles(c)) {
-            ArenaLine();
         } else if (c == "storey") {
             storey_ = Num(1);
         } else if (c == "slab") {
@@ -239,18 +185,13 @@ class Builder : public PieceSink {
         } else if (c == "wallseg") {
             WallSegment(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8), Num(9, 0));
         } else if (c == "hall") {
-            Hall(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8, 0),
-                 static_cast<int>(Num(9, 1)));
+            Hall(Word(1), Mat(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8, 0), Whole(9, 1));
         } else if (c == "climbwall") {
             ClimbWall(Word(1), Num(2), Num(3), Num(4), Num(5), Num(6, 0), Num(7, 0));
         } else if (c == "cell") {
             Cell(Word(1), Num(2), Num(3), Num(4, 0));
         } else if (c == "prisoner") {
             Prisoner(Word(1), Word(2), Num(3), Num(4));
-        } else if (c == "route") {
-            Route();
-        } else if (c == "civilian") {
-            Civilian();
         } else if (c == "trigger") {
             Add("Triggers",
                 Json{{"name", Word(1)},
@@ -278,7 +219,8 @@ class Builder : public PieceSink {
                   false);
         } else if (c == "bake") {
             Group("Environment")["components"][0]["settings"]["cellSize"] = Num(1);
-        } else if (!BuildCanalLine(*this)) {
+        } else if (!BuildCanalLine(*this) && !BuildRingLine(*this) && !BuildTownsfolkLine(*this) &&
+                   !arena_.Build(*this)) {
             Fail("unknown command");
         }
     }
@@ -448,12 +390,8 @@ class Builder : public PieceSink {
     }
 
     void Guard() {
-        GuardOptions options;
-        try {
-            options = TakeGuardOptions(tokens_);
-        } catch (const std::invalid_argument& e) {
-            Fail(e.what());
-        }
+        // A guard with no health is dead at his first frame; above this no blow would matter.
+        const std::optional<int> health = WholeOption("health", 1, 100000);
         const std::string& kind = Word(1);
         const std::string& name = Word(2);
         auto look = GuardLooks().find(kind);
@@ -467,22 +405,21 @@ class Builder : public PieceSink {
         const auto point = [&](int i, float px, float pz) {
             const std::string n = fmt::format("{}_Way{}", name, i);
             Add("WayPoints", Json{{"name", n}, {"position", MmVec(px, storey_, pz)}});
-            points.push_back(std::string(RootName()) + "/WayPoints/" + n);
+            points.push_back(RootName() + "/WayPoints/" + n);
         };
         if (mode == "patrol") {
-            if (tokens_.size() < 11 || (tokens_.size() - 7) % 2 != 0)
-                Fail("a patrol needs at least two way points");
-            for (std::size_t i = 7, k = 0; i + 1 < tokens_.size(); i += 2, ++k)
+            if (Count() < 11 || (Count() - 7) % 2 != 0) Fail("a patrol needs at least two way points");
+            for (std::size_t i = 7, k = 0; i + 1 < Count(); i += 2, ++k)
                 point(static_cast<int>(k), Num(i), Num(i + 1));
         } else {
             point(0, x, z);
         }
-        guards_.push_back(std::string(RootName()) + "/Guards/" + name);
+        guards_.push_back(RootName() + "/Guards/" + name);
         const std::filesystem::path prefab = options_.assets / "prefabs" / (kind + ".json");
         if (!options_.assets.empty() && std::filesystem::exists(prefab)) {
             Json override{{"patrolWayPoints", points}, {"isTalking", mode == "talking"}};
             if (mode == "patrol") override["isDelayedRequired"] = true;
-            if (options.health) override["currentHealth"] = *options.health;
+            if (health) override["currentHealth"] = *health;
             Add("Guards", Json{{"prefab", "prefabs/" + kind},
                                {"name", name},
                                {"position", MmVec(x, storey_, z)},
@@ -490,7 +427,7 @@ class Builder : public PieceSink {
                                {"override", Json{{"EnemyAI", override}}}});
             return;
         }
-        if (options.health) Fail("health needs the guard prefab of kind " + kind);
+        if (health) Fail("health needs the guard prefab of kind " + kind);
         // Stand-in until the guard prefab exists: same name, tag, layer and pose, a body to see
         // and bump into, and a map icon.
         const GuardLook& l = look->second;
@@ -520,90 +457,6 @@ class Builder : public PieceSink {
                                                             {"center", MmVec(0, 0.95f, 0)}},
                                                        Json{{"type", "MapItem"}, {"kind", "Enemy"}}})},
                            {"children", children}});
-    }
-
-    void Ring(const std::string& name, float x, float z) {
-        if (name.find("Ring") == std::string::npos) Fail("a ring's name contains \"Ring\"");
-        // Optional words after the place: the look, "inactive" (a later ring of a chain) and
-        // "next=NAME" (the ring this one hands over to).
-        std::string look = "ring", next;
-        bool active = true;
-        for (std::size_t i = 4; i < tokens_.size(); ++i) {
-            const std::string& w = Word(i);
-            if (w == "inactive") {
-                active = false;
-            } else if (w.rfind("next=", 0) == 0) {
-                next = w.substr(5);
-            } else {
-                look = w;
-            }
-        }
-        // Child 0 is what is collected: the glowing ring itself or the item lying in it.
-        Json visual;
-        if (look == "ring") {
-            visual = Piece("RingVisual", "Cylinder", "gold", 0, 1.5f, 0, 2.4f, 0.04f, 2.4f, 0, false, 1.2f);
-            visual["rotation"] = MmVec(90, 0, 0);
-        } else if (look == "key") {
-            visual = Json{
-                {"name", "KeyVisual"},
-                {"position", MmVec(0, 1.2f, 0)},
-                {"children",
-                 Json::array(
-                     {Piece("Bow", "Cylinder", "gold", 0, 0.25f, 0, 0.35f, 0.03f, 0.35f, 0, false, 1.0f),
-                      Piece("Shaft", "Box", "gold", 0, -0.1f, 0, 0.07f, 0.6f, 0.07f, 0, false, 1.0f),
-                      Piece("Bit", "Box", "gold", 0.08f, -0.33f, 0, 0.16f, 0.1f, 0.05f, 0, false, 1.0f)})}};
-            visual["children"][0]["rotation"] = MmVec(90, 0, 0);
-        } else if (look == "documents") {
-            visual =
-                Json{{"name", "DocumentsVisual"},
-                     {"position", MmVec(0, 1.0f, 0)},
-                     {"children",
-                      Json::array(
-                          {Piece("Scroll", "Cylinder", "cloth", 0, 0, 0, 0.16f, 0.3f, 0.16f, 0, false, 0.4f),
-                           Piece("Seal", "Sphere", "cloth_red", 0, 0, 0.09f, 0.1f, 0.1f, 0.05f, 0, false),
-                           Piece("Charter", "Box", "cloth", 0.35f, -0.05f, 0, 0.45f, 0.02f, 0.6f, 20, false,
-                                 0.4f)})}};
-            visual["children"][0]["rotation"] = MmVec(0, 0, 90);
-        } else if (look == "chest") {
-            // The treasure chest itself, lid shut, on a low plinth inside the beam.
-            visual = Json{
-                {"name", "ChestVisual"},
-                {"position", MmVec(0, 0.35f, 0)},
-                {"children",
-                 Json::array(
-                     {Piece("Box", "Box", "wood_dark", 0, 0.25f, 0, 1.1f, 0.5f, 0.7f, 0, false, 0.2f),
-                      Piece("Lid", "Box", "wood", 0, 0.58f, 0, 1.14f, 0.16f, 0.74f, 0, false, 0.2f),
-                      Piece("BandL", "Box", "gold", -0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
-                      Piece("BandR", "Box", "gold", 0.35f, 0.32f, 0, 0.08f, 0.7f, 0.76f, 0, false, 1.0f),
-                      Piece("Lock", "Box", "gold", 0, 0.45f, -0.38f, 0.16f, 0.18f, 0.04f, 0, false, 1.2f)})}};
-        } else if (visual = RingLook(look, *this); visual.is_null()) {
-            Fail("a ring looks like ring, key, documents, chest or book");
-        }
-        Json beam = Piece("Beam", "Cylinder", "gold", 0, 3.5f, 0, 0.5f, 3.5f, 0.5f, 0, false, 0.8f);
-        Json celebrate{{"name", "Celebration"}, {"active", false}};
-        Json ring{{"name", name}, {"layer", 2}};
-        if (!active) ring["active"] = false;
-        ring["position"] = MmVec(x, storey_, z);
-        ring["components"] =
-            Json::array({Json{{"type", "CapsuleCollider"},
-                              {"isTrigger", true},
-                              {"radius", 1.2},
-                              {"height", 3},
-                              {"center", MmVec(0, 1.5f, 0)}},
-                         Json{{"type", "MapItem"}, {"kind", "Objective"}},
-                         Json{{"type", "Ring"},
-                              {"nextRing", next.empty() ? Json(nullptr)
-                                                        : Json(std::string(RootName()) + "/Rings/" + next)},
-                              {"totalEnemies", -1}}});
-        Json children = Json::array({visual, beam, celebrate});
-        if (look == "ring") {
-            Json inner =
-                Piece("RingHole", "Cylinder", "water", 0, 1.5f, 0, 2.0f, 0.05f, 2.0f, 0, false, 0.3f);
-            inner["rotation"] = MmVec(90, 0, 0);
-            children.push_back(inner);
-        }
-        ring["children"] = children;
-        Add("Rings", ring);
     }
 
     void Pickup(const std::string& name, float x, float z) {
@@ -849,7 +702,7 @@ class Builder : public PieceSink {
         if (!found) Fail("no cell named " + cell + " before this line");
         const std::string exit = name + "_Exit";
         Add("WayPoints", Json{{"name", exit}, {"position", MmVec(ex, 0, ez)}});
-        const std::string root(RootName());
+        const std::string& root = RootName();
         Add("Civillions",
             Json{{"prefab", "prefabs/Prisoner"},
                  {"name", name},
@@ -858,32 +711,6 @@ class Builder : public PieceSink {
                  {"override",
                   Json{{"CivillionAI", Json{{"mDoor", root + "/Doors/" + cell + "_Frame/LockupGate"},
                                             {"mExitPoint", root + "/WayPoints/" + exit}}}}}});
-    }
-
-    void Route() {
-        RoutePlacement r{Word(1), storey_, {}};
-        if (tokens_.size() % 2 != 0) Fail("way points come in pairs");
-        for (std::size_t i = 2; i + 1 < tokens_.size(); i += 2) r.way.emplace_back(Num(i), Num(i + 1));
-        for (const auto& p : Group("WayPoints")["children"])
-            if (p["name"] == r.name) Fail("a second route named " + r.name);
-        try {
-            Add("WayPoints", BuildRoute(r));
-        } catch (const std::invalid_argument& e) {
-            Fail(e.what());
-        }
-    }
-
-    void Civilian() {
-        CivilianPlacement c{
-            std::string(RootName()), Word(1), Word(2), Word(6), Num(3), storey_, Num(4), Num(5)};
-        bool found = false;
-        for (const auto& p : Group("WayPoints")["children"]) found |= p["name"] == c.route;
-        if (!found) Fail("no route named " + c.route + " before this line");
-        try {
-            Add("Civillions", BuildCivilian(c));
-        } catch (const std::invalid_argument& e) {
-            Fail(e.what());
-        }
     }
 
     void CutSceneCamera(const std::string& group, float x, float y, float z, float pitch, float yaw) {
@@ -919,52 +746,16 @@ class Builder : public PieceSink {
                            0, false, 0.6f));
     }
 
-    void Priest() {
-        PriestPlacement p{std::string(RootName()), Word(1), Num(2), storey_, Num(3), Num(4), {}};
-        if (tokens_.size() % 2 != 1) Fail("way points come in pairs");
-        for (std::size_t i = 5; i + 1 < tokens_.size(); i += 2) p.way.emplace_back(Num(i), Num(i + 1));
-        try {
-            PriestObjects o = BuildPriest(p);
-            Add("WayPoints", std::move(o.route));
-            Add("Civillions", std::move(o.priest));
-        } catch (const std::invalid_argument& e) {
-            Fail(e.what());
-        }
-    }
-
-    /// Stands, their crowd and the royal box (arena_lines.h).
-    void ArenaLine() {
-        ArenaPieces pieces;
-        try {
-            pieces = arena_.Build(tokens_);
-        } catch (const std::invalid_argument& e) {
-            Fail(e.what());
-        }
-        for (const Shape& s : pieces.shapes) {
-            if (!Palette().count(s.mat)) Fail("unknown material " + s.mat);
-            Add(s.group, Piece(s.name, s.primitive.c_str(), s.mat, s.x, s.y + storey_, s.z, s.sx, s.sy, s.sz,
-                               s.yaw, s.solid, s.glow));
-        }
-        for (auto& [group, object] : pieces.objects) Add(group, std::move(object));
-    }
-
     void WaveRoot() {
         // The waves of the dungeon challenges and the level's camera cut scene hang here. The
         // camera stays off until its cut-scene component exists to switch it on and off. The
         // wave lets loose every guard placed so far, in the order the description lists them.
-        Json cam{{"name", "CutSceneCamera"},
-                 {"tag", "CutSceneCamera"},
-                 {"active", false},
-                 {"position", MmVec(0, 14, -40)},
-                 {"rotation", MmVec(18, 0, 0)},
-                 {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1}}})}};
-        Json& root = Group("WaveRoot");
-        root["children"].push_back(cam);
-        root["components"] = Json::array(
+        CutSceneCamera("WaveRoot", 0, 14, -40, 18, 0);
+        Group("WaveRoot")["components"] = Json::array(
             {Json{{"type", "EnemyWaveController"}, {"enemies", guards_}, {"enemyActivationTime", 10}}});
     }
 
-    std::string_view RootName() const { return root_["name"].get_ref<const std::string&>(); }
+    const std::string& RootName() const override { return root_["name"].get_ref<const std::string&>(); }
 
     Options options_;
     Json root_;
@@ -973,8 +764,6 @@ class Builder : public PieceSink {
     std::vector<std::string> guards_;
     /// Index of each group among the root's children.
     std::map<std::string, std::size_t> group_;
-    int line_ = 0;
-    std::vector<std::string> tokens_;
     /// Height the cast, rings, pickups and loose props of the next lines stand on ("storey").
     float storey_ = 0;
     /// Set while writing pieces that must cast no shadow (roofs, upper floors).

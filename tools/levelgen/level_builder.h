@@ -28,7 +28,7 @@
 //                                                   once its gate opens (under "Civillions")
 //   route   NAME x z x z ...                        townsfolk's walk (>= 3 way points)
 //   civilian man|woman NAME x z yaw ROUTE           a townsperson strolling ROUTE
-//                                                   (both in townsfolk_lines.h)
+//                                                   (both in townsfolk_lines.cpp)
 //   trigger NAME x y z sx sy sz                     box trigger on layer 2 (e.g. "HelpUs")
 //   camera  x y z pitch yaw                         the level's inactive "CutSceneCamera"
 //   chest NAME x z [yaw]   table NAME x z [yaw]     column NAME MAT x z height
@@ -36,6 +36,7 @@
 //   storey  y                                        height the next lines' cast, rings,
 //                                                   pickups, crates, chests and tables stand on
 //   guard   KIND NAME x z yaw talking|post|patrol [wx wz]... [health=N]   N: currentHealth
+//                                                   (1 to 100000)
 //   priest  NAME x z yaw wx wz [wx wz]...           the priest strolling his own way points
 //   ring    NAME x z [ring|key|documents|chest|book] [inactive] [next=NAME]   goal ring; next=
 //           the ring of the chain it hands over to     pickup NAME x z      waveroot
@@ -60,7 +61,10 @@
 //                                                   (under "Crowd")
 //   royalbox NAME x z yaw [base]                    the king's box, open toward local -z
 //
-// Lengths in metres, angles in degrees, MAT one of the material library's names.
+// Lengths in metres, angles in degrees, MAT one of the material library's names. Words are
+// split at white space, a word starting with `#` ends the line, and `key=value` words are
+// options (health=, next=): one a line never takes fails it. Every family of lines reads its
+// words through PieceSink (piece_sink.h), so a bad line fails the one way.
 #include <filesystem>
 #include <string>
 
@@ -75,8 +79,8 @@ struct Options {
     std::filesystem::path assets;
 };
 
-/// Builds the template file's document from a description text. Throws std::runtime_error
-/// naming the line on a bad command or argument.
+/// Builds the template file's document from a description text. Throws LineError
+/// (piece_sink.h) naming the line and its first word on a bad command or argument.
 nlohmann::ordered_json BuildLevel(const std::string& name, const std::string& description,
                                   const Options& options);
 

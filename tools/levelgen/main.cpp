@@ -1,7 +1,9 @@
 // nb_levelgen: writes assets/levels/<name>.json for every tools/levelgen/levels/<name>.lvl.
 // Run after changing a description and commit both. Options: --out <assets dir> (default:
 // the source tree's assets/), --materials names|colors (the material library's looks, the
-// default, or plain colours), --only <name>.
+// default, or plain colours), --only <name>, --in <descriptions dir> (default: levels/ here).
+// A bad line stops it with "<file>:<line>: <what is wrong> (<the line's first word>)" and exit
+// status 1.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,26 +12,34 @@
 #include <string>
 
 #include "level_builder.h"
+#include "piece_sink.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     fs::path out = fs::path(NB_SOURCE_DIR) / "assets";
-    const fs::path in = fs::path(NB_SOURCE_DIR) / "tools" / "levelgen" / "levels";
+    fs::path in = fs::path(NB_SOURCE_DIR) / "tools" / "levelgen" / "levels";
     levelgen::Options options;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--in" && i + 1 < argc) {
+            in = argv[++i];
         } else if (a == "--materials" && i + 1 < argc) {
             options.materialNames = std::string(argv[++i]) != "colors";
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: nb_levelgen [--out <assets dir>] [--materials colors|names] [--only NAME]\n";
+            std::cerr << "usage: nb_levelgen [--out <assets dir>] [--materials colors|names] [--only NAME] "
+                         "[--in <descriptions dir>]\n";
             return 2;
         }
+    }
+    if (!fs::is_directory(in)) {
+        std::cerr << in.string() << ": no such folder of descriptions\n";
+        return 1;
     }
     options.assets = out;
     fs::create_directories(out / "levels");
@@ -48,6 +58,10 @@ int main(int argc, char** argv) {
             if (!o) throw std::runtime_error("cannot write the template");
             ++written;
             std::cout << "levels/" << name << ".json\n";
+        } catch (const levelgen::LineError& e) {
+            std::cerr << entry.path().string() << ":" << e.line() << ": " << e.why() << " (" << e.word()
+                      << ")\n";
+            return 1;
         } catch (const std::exception& e) {
             std::cerr << entry.path().string() << ": " << e.what() << "\n";
             return 1;
