@@ -44,12 +44,9 @@ GuardArena::GuardArena(const nlohmann::json& extra, nb::Vec3 heroAt, bool withHe
     GameConstants::EnemyDiedCounter = 0;
     GameConstants::isTrackedByEnemy = false;
     GameConstants::isShieldVisible = false;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefsFile_ = std::filesystem::temp_directory_path() /
-                 (std::string("guard_arena_") + test->test_suite_name() + "_" + test->name() + ".db");
     nb::AppOptions options;
     options.headless = true;
-    engine_ = nb::CreateEngine(options, GameHooksForNightblade(), prefsFile_);
+    engine_ = nb::CreateEngine(options, GameHooksForNightblade(), dir_ / "prefs.db");
 
     nlohmann::json surface = {
         {"type", "NavMeshSurface"},
@@ -101,8 +98,6 @@ GuardArena::~GuardArena() {
     GameConstants::currentGameState = GameConstants::GameState::GamePlay;
     GameConstants::isShieldVisible = false;
     engine_.reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefsFile_.string() + suffix, ec);
 }
 
 EnemyAI& GuardArena::Guard(const std::string& name) const {

@@ -11,6 +11,7 @@
 
 #include "enemies/enemy_ai.h"
 #include "platform/app/app.h"
+#include "platform/prefs/temp_dir.h"
 #include "player/hero_ctrl.h"
 
 class HUD;
@@ -43,7 +44,8 @@ class GuardArena {
     static nlohmann::json Point(const std::string& name, nb::Vec3 at);
 
   private:
-    std::filesystem::path prefsFile_;
+    /// Holds the saved-progress file; removed with it after the engine has closed it.
+    nb::test::TempDir dir_;
     std::unique_ptr<nb::Engine> engine_;
     HeroCtrl* hero_ = nullptr;
     HUD* hud_ = nullptr;

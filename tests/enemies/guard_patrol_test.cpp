@@ -16,6 +16,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/temp_dir.h"
 
 namespace {
 
@@ -266,10 +267,10 @@ TEST(GuardPatrol, bad_set_ups_leave_a_standing_guard_and_one_log_line) {
 
 TEST(GuardPatrol, the_yards_guard_area_stands_on_its_navigation_mesh_and_its_patrols_walk) {
     GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-    const auto prefs = std::filesystem::temp_directory_path() / "guard_area_yard.db";
+    const nb::test::TempDir dir;
     nb::AppOptions options;
     options.headless = true;
-    auto engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
+    auto engine = nb::CreateEngine(options, GameHooksForNightblade(), dir / "prefs.db");
     ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
     std::vector<EnemyAI*> guards;
     for (nb::GameObject* go : engine->FindGameObjectsWithTag("Enemy"))
@@ -294,9 +295,6 @@ TEST(GuardPatrol, the_yards_guard_area_stands_on_its_navigation_mesh_and_its_pat
         }
     }
     EXPECT_EQ(GameConstants::currentGameState, GameConstants::GameState::GamePlay);
-    engine.reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
 }
 
 }  // namespace

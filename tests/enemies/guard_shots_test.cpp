@@ -2,10 +2,7 @@
 // side of the gate, a guard striking, a parry, a death, a health bar, and the priest's shield
 // on the hero. Each shot first checks the scene shows what the picture claims; with
 // NB_SCREENSHOT_DIR set the pictures are written there (docs/screenshots comes from this).
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -14,6 +11,7 @@
 #include "enemies/enemy_ai.h"
 #include "game_setup.h"
 #include "platform/anim/clip_player.h"
+#include "platform/prefs/temp_dir.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
@@ -26,8 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class GuardShots : public ::testing::Test {
   protected:
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("guard-shots-" + std::to_string(::getpid()) + ".db");
+    nb::test::TempDir dir;
     std::unique_ptr<nb::Engine> engine;
     nb::Renderer* renderer = nullptr;
     HeroCtrl* hero = nullptr;
@@ -37,7 +34,7 @@ class GuardShots : public ::testing::Test {
         GameConstants::isShieldVisible = false;
         nb::AppOptions o;
         o.headless = true;
-        engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
+        engine = nb::CreateEngine(o, GameHooksForNightblade(), dir / "prefs.db");
         nb::test::PinSoftwareGlDriver();
         renderer = nb::CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
         if (!renderer) GTEST_SKIP() << "no offscreen GL context";
@@ -48,7 +45,6 @@ class GuardShots : public ::testing::Test {
         engine.reset();
         GameConstants::currentGameState = GameConstants::GameState::GamePlay;
         GameConstants::isShieldVisible = false;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) engine->Frame(kDt);
