@@ -85,7 +85,7 @@ nb::Vec3 LevelBot::Lead(const EnemyAI& guard) {
     if (GameConstants::currentLevel != 9 && !GameConstants::isDungeonModeActivated) return at;
     // Measured in game time: an arrow's slow motion slows the guards as much as the arrow.
     const double now = engine_.clock().time;
-    Track& t = tracks_[&guard.gameObject()];
+    Track& t = tracks_[guard.gameObject()];
     if (t.time >= 0 && now - t.time > 1e-4 && now - t.time < 0.5) {
         const nb::Vec3 v = (at - t.at) / static_cast<float>(now - t.time);
         t.velocity = t.velocity * 0.8f + nb::Vec3(v.x, 0, v.z) * 0.2f;
@@ -173,7 +173,7 @@ bool LevelBot::DecideWaves() {
         // A lone unarmed guard is met with the sword: the arrows are kept for the armed ones.
         const bool lone = chasers.size() == 1 || FlatDistance(p, chasers[1]->transform().position()) > 12.0f;
         const bool spare = lone && !c->hasWeapon && nearest < 4.0f;
-        if (nearest < kSwordAt || !ranged || spare || misses_[&c->gameObject()] >= 6) {
+        if (nearest < kSwordAt || !ranged || spare || misses_[c->gameObject()] >= 6) {
             kind_ = 3;
             activity_ = "fight " + c->gameObject().name();
         } else {
@@ -205,7 +205,7 @@ bool LevelBot::DecideWaves() {
         if (g->isArrowAndSurrikenAccepted) continue;
         const nb::Vec3 at = g->transform().position();
         const float d = FlatDistance(p, at);
-        const float reach = misses_[&g->gameObject()] >= 3 ? 9.0f : kSnipeRange;
+        const float reach = misses_[g->gameObject()] >= 3 ? 9.0f : kSnipeRange;
         if (d > g->rangeDistance + kWaveSightMargin && d < reach && d < snipeAt && InSight(at))
             snipe = g, snipeAt = d;
     }

@@ -129,6 +129,8 @@ float LevelBot::PathLength(const nb::Vec3& to) {
 
 void LevelBot::Decide() {
     const nb::Vec3 p = hero_.transform().position();
+    misses_.Prune();
+    tracks_.Prune();
     // Already on a wall: finish the climb before anything else.
     if (wall_.Get() && climbStep_ >= 2) {
         kind_ = 4;
@@ -157,7 +159,7 @@ void LevelBot::Decide() {
             (far && hero_.maxArrowContains > 0) || (d > 1.8f && hero_.maxSurrikenContains > 0);
         const bool bow = mode_ == Mode::Complete && ranged && !g->isArrowAndSurrikenAccepted;
         // Shots that keep missing (a post, a rail in the way) mean: go closer, then use the sword.
-        const int missed = misses_[&g->gameObject()];
+        const int missed = misses_[g->gameObject()];
         // A guard on a tower top cannot be walked up to: stars keep flying at him from the roof.
         const bool aloft = StarGoal(GameConstants::currentLevel) && tower_plan::OnAHeight(*g, groundY_);
         const float reach = aloft ? kShootRange : missed >= 4 ? 0.0f : missed >= 2 ? 6.0f : kShootRange;
@@ -451,7 +453,7 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
         if (std::abs(aim) < 1.5f && !hero_.isSurrikenThrow && clock_ >= nextTap_ && LineOfFireClear(at)) {
             Tap(out.throwStar);
             ++shots_;
-            ++misses_[&guard.gameObject()];
+            ++misses_[guard.gameObject()];
             nextTap_ = clock_ + 0.9f;
         }
         return;
@@ -463,7 +465,7 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
     if (std::abs(diff) < 1.5f && !hero_.isArrowReleased && clock_ >= nextTap_ && LineOfFireClear(at)) {
         Tap(out.punch);
         ++shots_;
-        ++misses_[&guard.gameObject()];  // forgotten when he falls
+        ++misses_[guard.gameObject()];  // forgotten once he is gone
         nextTap_ = clock_ + 1.6f;
     }
 }

@@ -4,11 +4,11 @@
 // where the guards, pickups and rings are and the navmesh's path to them. It picks up what
 // lies around, shoots the watching captains from beyond their sight, fights the guards in its
 // way with the sword and walks into the ring.
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bot/bot_geometry.h"
+#include "bot/guard_records.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "player/hero_controls.h"
@@ -140,12 +140,12 @@ class LevelBot : public HeroControlSource {
     int climbs_ = 0;
     int lastState_ = -1;
     /// Shots spent on each guard still standing.
-    std::map<const nb::GameObject*, int> misses_;
+    GuardRecords<int> misses_;
     /// The last seen place and speed of each guard shot at in a wave (bot_waves.cpp).
     struct Track {
         nb::Vec3 at{0};
         nb::Vec3 velocity{0};
         double time = -1;
     };
-    std::map<const nb::GameObject*, Track> tracks_;
+    GuardRecords<Track> tracks_;
 };
