@@ -7,31 +7,11 @@
 #include <string>
 
 #include "arena_lines.h"
-#include "level_builder.h"
+#include "levelgen_fixture.h"
 
 namespace arena_lines_test {
 
-using Json = nlohmann::ordered_json;
-
-Json Build(const std::string& description) {
-    return levelgen::BuildLevel("Arena", description, levelgen::Options{});
-}
-
-const Json& Group(const Json& level, const std::string& name) {
-    for (const Json& g : level["objects"][0]["children"])
-        if (g["name"] == name) return g;
-    static const Json none = Json{{"children", Json::array()}};
-    return none;
-}
-
-std::string ErrorOf(const std::string& description) {
-    try {
-        Build(description);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+using namespace levelgen_test;
 
 TEST(ArenaLines, bad_lines_name_their_line_and_what_is_wrong) {
     struct Case {
@@ -52,15 +32,15 @@ TEST(ArenaLines, bad_lines_name_their_line_and_what_is_wrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        EXPECT_NE(ErrorOf(c.description).find(c.says), std::string::npos) << ErrorOf(c.description);
+        EXPECT_NE(FailureOf(c.description).find(c.says), std::string::npos) << FailureOf(c.description);
     }
 }
 
 TEST(ArenaLines, the_crowd_stands_on_the_seats_of_its_stands_inside_their_arc_facing_the_middle) {
-    const Json level = Build("stands S stone 2 -3 16 4 20 160 2\ncrowd C S 40");
-    const Json& crowd = Group(level, "Crowd")["children"];
+    const Json level = BuildTestLevel("stands S stone 2 -3 16 4 20 160 2\ncrowd C S 40");
+    const Json& crowd = GroupChildren(level, "Crowd");
     ASSERT_EQ(crowd.size(), 40u);
-    const Json& solid = Group(level, "Environment")["children"];
+    const Json& solid = GroupChildren(level, "Environment");
     for (const Json& b : crowd) {
         SCOPED_TRACE(b["name"].get<std::string>());
         EXPECT_EQ(b["prefab"], "prefabs/Bystander");

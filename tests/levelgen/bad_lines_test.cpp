@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "level_builder.h"
+#include "levelgen_fixture.h"
 #include "piece_sink.h"
 
 namespace bad_lines_test {
@@ -46,12 +46,10 @@ const BadLine kBadLines[] = {
 };
 
 TEST(BadLines, every_family_names_the_line_its_word_and_what_is_wrong) {
-    levelgen::Options options;
-    options.assets = NB_TEST_ASSETS;
     for (const BadLine& bad : kBadLines) {
         SCOPED_TRACE(bad.text);
         try {
-            levelgen::BuildLevel("Level_T", bad.text, options);
+            levelgen_test::BuildTestLevel(bad.text);
             ADD_FAILURE() << "built";
         } catch (const levelgen::LineError& e) {
             EXPECT_EQ(e.line(), bad.line);

@@ -9,25 +9,15 @@
 
 #include <fmt/format.h>
 
-#include "level_builder.h"
+#include "levelgen_fixture.h"
 
 // Named, not anonymous: the unity build joins this file with the other line tests.
 namespace canal_lines_test {
 
-using Json = nlohmann::ordered_json;
-
-Json Build(const std::string& text) {
-    return levelgen::BuildLevel("Test", text, levelgen::Options{});
-}
-
-const Json& ChildrenOf(const Json& doc, const std::string& group) {
-    for (const Json& g : doc["objects"][0]["children"])
-        if (g["name"] == group) return g["children"];
-    throw std::runtime_error("no group " + group);
-}
+using namespace levelgen_test;
 
 const Json& Named(const Json& doc, const std::string& group, const std::string& name) {
-    for (const Json& o : ChildrenOf(doc, group))
+    for (const Json& o : GroupChildren(doc, group))
         if (o["name"] == name) return o;
     throw std::runtime_error("no object " + name);
 }
@@ -54,7 +44,7 @@ std::string WithCanal(const char* line) {
 }
 
 TEST(CanalLines, a_canal_holds_water_to_swim_in_below_its_banks) {
-    const Json doc = Build(kCanal);
+    const Json doc = BuildTestLevel(kCanal);
     const Json& water = Named(doc, "Triggers", "WaterTrigger");
     const Json& box = water["components"][0];
     EXPECT_TRUE(box["isTrigger"].get<bool>());
@@ -63,11 +53,11 @@ TEST(CanalLines, a_canal_holds_water_to_swim_in_below_its_banks) {
     EXPECT_NEAR(surface, -0.8f, 1e-3f) << "below the bank, so a swimmer's head clears a bridge";
     const Json& canal = Named(doc, "Environment", "C");
     EXPECT_TRUE(OffNavMesh(canal["children"][0])) << "no walking along the bed";
-    EXPECT_THROW(Build("canal C -20 -4 20 4 1.2\n"), std::runtime_error) << "too shallow to swim";
+    EXPECT_THROW(BuildTestLevel("canal C -20 -4 20 4 1.2\n"), std::runtime_error) << "too shallow to swim";
 }
 
 TEST(CanalLines, a_slipway_rises_from_the_bed_to_the_bank_gently_enough_to_wade_up) {
-    const Json doc = Build(WithCanal("slipway S C 0 2 9 south"));
+    const Json doc = BuildTestLevel(WithCanal("slipway S C 0 2 9 south"));
     const Json& ramp = Named(doc, "Environment", "S");
     auto [low, high] = RampEnds(ramp);
     EXPECT_NEAR(low, -0.8f - 2.8f, 0.01f) << "starts on the bed";
@@ -85,11 +75,11 @@ TEST(CanalLines, a_slipway_rises_from_the_bed_to_the_bank_gently_enough_to_wade_
           Bad{"slipway S C 0 4 9 south", "leaves too little water"},
           Bad{"slipway S C 15 2 9 north", "runs out of the canal"},
           Bad{"slipway S D 0 2 9 north", "no such canal"}, Bad{"slipway S C 0 2 9 east", "along no quay"}})
-        EXPECT_THROW(Build(WithCanal(b.line)), std::runtime_error) << b.why;
+        EXPECT_THROW(BuildTestLevel(WithCanal(b.line)), std::runtime_error) << b.why;
 }
 
 TEST(CanalLines, bridges_and_ramps_keep_to_what_the_navmesh_can_walk) {
-    const Json doc = Build("bridge B stone 0 0 3 9.6\nramp R stone 0 0 2 6 3\n");
+    const Json doc = BuildTestLevel("bridge B stone 0 0 3 9.6\nramp R stone 0 0 2 6 3\n");
     const Json& deck = Named(doc, "Environment", "B_Deck");
     EXPECT_NEAR(deck["position"][1].get<float>() + deck["scale"][1].get<float>() / 2, 0, 1e-3f)
         << "the deck's top is level with the banks";
@@ -98,19 +88,20 @@ TEST(CanalLines, bridges_and_ramps_keep_to_what_the_navmesh_can_walk) {
     EXPECT_NEAR(low, 0, 0.01f);
     EXPECT_NEAR(high, 3, 0.01f);
     // A hidden tread ramp keeps its collider only.
-    const Json hidden = Build("ramp R stone 0 0 2 6 3 90 hidden\n");
+    const Json hidden = BuildTestLevel("ramp R stone 0 0 2 6 3 90 hidden\n");
     const Json& h = Named(hidden, "Environment", "R");
     ASSERT_EQ(h["components"].size(), 1u);
     EXPECT_EQ(h["components"][0]["type"], "BoxCollider");
-    EXPECT_THROW(Build("bridge B stone 0 0 1.6 9.6\n"), std::runtime_error) << "too narrow for the navmesh";
-    EXPECT_THROW(Build("ramp R stone 0 0 2 3 3\n"), std::runtime_error) << "too steep to walk";
+    EXPECT_THROW(BuildTestLevel("bridge B stone 0 0 1.6 9.6\n"), std::runtime_error)
+        << "too narrow for the navmesh";
+    EXPECT_THROW(BuildTestLevel("ramp R stone 0 0 2 3 3\n"), std::runtime_error) << "too steep to walk";
 }
 
 TEST(CanalLines, rings_can_look_like_a_chest_or_a_book) {
-    const Json doc = Build("ring Ring_A 0 0 chest\nring Ring_B 4 0 book\n");
+    const Json doc = BuildTestLevel("ring Ring_A 0 0 chest\nring Ring_B 4 0 book\n");
     EXPECT_EQ(Named(doc, "Rings", "Ring_A")["children"][0]["name"], "ChestVisual");
     EXPECT_EQ(Named(doc, "Rings", "Ring_B")["children"][0]["name"], "BookVisual");
-    EXPECT_THROW(Build("ring Ring_C 0 0 sword\n"), std::runtime_error);
+    EXPECT_THROW(BuildTestLevel("ring Ring_C 0 0 sword\n"), std::runtime_error);
 }
 
 }  // namespace canal_lines_test

@@ -14,17 +14,15 @@ namespace arena_lines {
 
 using Json = PieceSink::Json;
 
-/// One primitive: centre, size and turn about the vertical axis.
+/// One box: centre, size and turn about the vertical axis.
 struct Shape {
     std::string group;  // "Environment" or "Props"
     std::string name;
-    std::string primitive;  // "Box", "Cylinder", "Sphere"
     std::string mat;
     float x = 0, y = 0, z = 0;
     float sx = 1, sy = 1, sz = 1;
     float yaw = 0;
     bool solid = false;
-    float glow = 0;
 };
 
 /// A seat: where a bystander stands (its feet) and the way it faces (toward the middle).
@@ -43,44 +41,25 @@ float Rad(float deg) {
     return deg * kArenaPi / 180.0f;
 }
 
-/// A box whose bottom sits at `bottom`, placed at angle `deg` and radius `r` round (cx, cz),
-/// its length across the radius.
-Shape RadialBox(const std::string& group, const std::string& name, const std::string& mat, float cx, float cz,
-                float deg, float r, float bottom, float across, float height, float depth, bool solid) {
-    Shape s;
-    s.group = group;
-    s.name = name;
-    s.primitive = "Box";
-    s.mat = mat;
-    s.x = cx + std::sin(Rad(deg)) * r;
-    s.z = cz + std::cos(Rad(deg)) * r;
-    s.y = bottom + height / 2;
-    s.sx = across;
-    s.sy = height;
-    s.sz = depth;
-    s.yaw = deg;
-    s.solid = solid;
-    return s;
+/// A box whose bottom sits at `bottom`, centred on (x, z) and turned by `yaw`.
+Shape Box(const std::string& group, const std::string& name, const std::string& mat, float x, float z,
+          float bottom, float sx, float sy, float sz, float yaw, bool solid) {
+    return Shape{group, name, mat, x, bottom + sy / 2, z, sx, sy, sz, yaw, solid};
 }
 
-/// A box in the local frame of (x, z) turned by yaw; bottom at `bottom`.
+/// A box placed at angle `deg` and radius `r` round (cx, cz), its length across the radius.
+Shape RadialBox(const std::string& group, const std::string& name, const std::string& mat, float cx, float cz,
+                float deg, float r, float bottom, float across, float height, float depth, bool solid) {
+    return Box(group, name, mat, cx + std::sin(Rad(deg)) * r, cz + std::cos(Rad(deg)) * r, bottom, across,
+               height, depth, deg, solid);
+}
+
+/// A box in the local frame of (x, z) turned by yaw.
 Shape LocalBox(const std::string& group, const std::string& name, const std::string& mat, float x, float z,
                float yaw, float lx, float lz, float bottom, float sx, float sy, float sz, bool solid) {
     const float a = Rad(yaw);
-    Shape s;
-    s.group = group;
-    s.name = name;
-    s.primitive = "Box";
-    s.mat = mat;
-    s.x = x + lx * std::cos(a) + lz * std::sin(a);
-    s.z = z - lx * std::sin(a) + lz * std::cos(a);
-    s.y = bottom + sy / 2;
-    s.sx = sx;
-    s.sy = sy;
-    s.sz = sz;
-    s.yaw = yaw;
-    s.solid = solid;
-    return s;
+    return Box(group, name, mat, x + lx * std::cos(a) + lz * std::sin(a),
+               z - lx * std::sin(a) + lz * std::cos(a), bottom, sx, sy, sz, yaw, solid);
 }
 
 void Check(const PieceSink& line, const StandsArc& s) {
@@ -261,8 +240,8 @@ bool ArenaLines::Build(PieceSink& line) {
         return false;
     }
     for (const Shape& s : shapes)
-        line.Add(s.group, line.Piece(s.name, s.primitive.c_str(), s.mat, s.x, s.y + line.Storey(), s.z, s.sx,
-                                     s.sy, s.sz, s.yaw, s.solid, s.glow));
+        line.Add(s.group, line.Piece(s.name, "Box", s.mat, s.x, s.y + line.Storey(), s.z, s.sx, s.sy, s.sz,
+                                     s.yaw, s.solid, 0));
     return true;
 }
 

@@ -1,43 +1,21 @@
 // The description lines that have rules: a guard's options, the priest and the chest ring.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
-#include "level_builder.h"
+#include "levelgen_fixture.h"
 
-namespace {
+// Named, not anonymous: the unity build joins this file with the other line tests.
+namespace level_lines_test {
 
-using Json = nlohmann::ordered_json;
-
-Json Build(const std::string& text) {
-    // The prefabs are looked up in the source tree, as the generator does.
-    levelgen::Options o;
-    o.assets = NB_TEST_ASSETS;
-    return levelgen::BuildLevel("Level_T", text, o);
-}
-
-const Json& GroupOf(const Json& doc, const std::string& name) {
-    for (const Json& g : doc["objects"][0]["children"])
-        if (g["name"] == name) return g;
-    throw std::runtime_error("no group " + name);
-}
-
-std::string FailureOf(const std::string& text) {
-    try {
-        Build(text);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+using namespace levelgen_test;
 
 TEST(LevelLines, a_guard_health_option_overrides_the_prefab_and_bad_values_name_the_line) {
-    const Json doc = Build(
+    const Json doc = BuildTestLevel(
         "guard CaptainFighter Royal 0 4 180 post health=200\n"
         "guard SwordGuard Walker 0 0 0 patrol 1 1 2 2 health=150\n"
         "guard SwordGuard Plain 3 3 0 post\n");
-    const Json& guards = GroupOf(doc, "Guards")["children"];
+    const Json& guards = GroupChildren(doc, "Guards");
     ASSERT_EQ(guards.size(), 3u);
     EXPECT_EQ(guards[0]["override"]["EnemyAI"]["currentHealth"], 200);
     EXPECT_EQ(guards[1]["override"]["EnemyAI"]["currentHealth"], 150);
@@ -57,12 +35,12 @@ TEST(LevelLines, a_guard_health_option_overrides_the_prefab_and_bad_values_name_
 }
 
 TEST(LevelLines, the_priest_walks_his_own_route_and_needs_one) {
-    const Json doc = Build("storey 2\npriest Priest 1 2 90 0 0 4 0 4 4\n");
-    const Json& priest = GroupOf(doc, "Civillions")["children"][0];
+    const Json doc = BuildTestLevel("storey 2\npriest Priest 1 2 90 0 0 4 0 4 4\n");
+    const Json& priest = GroupChildren(doc, "Civillions")[0];
     EXPECT_EQ(priest["prefab"], "prefabs/Priest");
     EXPECT_EQ(priest["position"], Json::array({1, 2, 2}));
     EXPECT_EQ(priest["override"]["CivillionAI"]["patrolWayPoints"], "Level_T/WayPoints/Priest_Route");
-    const Json& route = GroupOf(doc, "WayPoints")["children"][0];
+    const Json& route = GroupChildren(doc, "WayPoints")[0];
     EXPECT_EQ(route["name"], "Priest_Route");
     ASSERT_EQ(route["children"].size(), 3u);
     EXPECT_EQ(route["children"][2]["position"], Json::array({4, 2, 4}));
@@ -72,12 +50,12 @@ TEST(LevelLines, the_priest_walks_his_own_route_and_needs_one) {
 }
 
 TEST(LevelLines, a_chest_ring_shows_the_chest_in_its_first_slot) {
-    const Json doc = Build("ring Ring_A 0 0 next=Ring_B\nring Ring_B 0 9 chest inactive\n");
-    const Json& rings = GroupOf(doc, "Rings")["children"];
+    const Json doc = BuildTestLevel("ring Ring_A 0 0 next=Ring_B\nring Ring_B 0 9 chest inactive\n");
+    const Json& rings = GroupChildren(doc, "Rings");
     EXPECT_EQ(rings[1]["children"][0]["name"], "ChestVisual");
     EXPECT_EQ(rings[1]["active"], false);
     EXPECT_EQ(rings[0]["components"][2]["nextRing"], "Level_T/Rings/Ring_B");
     EXPECT_NE(FailureOf("ring Ring_C 0 0 crown\n").find("chest"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace level_lines_test

@@ -2,39 +2,27 @@
 // stand on, and bad lines refused with their line number.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
-#include "level_builder.h"
+#include "levelgen_fixture.h"
 
-namespace {
+// Named, not anonymous: the unity build joins this file with the other line tests.
+namespace townsfolk_lines_test {
 
-using Json = nlohmann::ordered_json;
-
-Json TownLevel(const std::string& text) {
-    levelgen::Options o;
-    o.assets = NB_TEST_ASSETS;
-    return levelgen::BuildLevel("Level_T", text, o);
-}
-
-const Json& TownGroup(const Json& doc, const std::string& name) {
-    for (const Json& g : doc["objects"][0]["children"])
-        if (g["name"] == name) return g;
-    throw std::runtime_error("no group " + name);
-}
+using namespace levelgen_test;
 
 TEST(TownsfolkLines, civilians_share_a_route_on_their_storey_and_bad_lines_name_theirs) {
-    const Json doc = TownLevel(
+    const Json doc = BuildTestLevel(
         "storey 1.5\n"
         "route Market 0 0 4 0 4 4\n"
         "civilian man Trader 1 0 90 Market\n"
         "civilian woman Shopper 4 2 180 Market\n");
-    const Json& route = TownGroup(doc, "WayPoints")["children"][0];
+    const Json& route = GroupChildren(doc, "WayPoints")[0];
     EXPECT_EQ(route["name"], "Market");
     ASSERT_EQ(route["children"].size(), 3u);
     EXPECT_EQ(route["children"][2]["name"], "Market_2");
     EXPECT_EQ(route["children"][2]["position"], Json::array({4, 1.5, 4}));
-    const Json& folk = TownGroup(doc, "Civillions")["children"];
+    const Json& folk = GroupChildren(doc, "Civillions");
     ASSERT_EQ(folk.size(), 2u);
     EXPECT_EQ(folk[0]["prefab"], "prefabs/Civilian_Man");
     EXPECT_EQ(folk[1]["prefab"], "prefabs/Civilian_Woman");
@@ -53,15 +41,10 @@ TEST(TownsfolkLines, civilians_share_a_route_on_their_storey_and_bad_lines_name_
                            Bad{"route R 0 0 1 1 2 2\ncivilian child C 0 0 0 R\n", "man or a woman"},
                            Bad{"route R 0 0 1 1 2 2\ncivilian man C 0 x 0 R\n", "not a number"}}) {
         SCOPED_TRACE(bad.text);
-        std::string why;
-        try {
-            TownLevel(bad.text);
-        } catch (const std::runtime_error& e) {
-            why = e.what();
-        }
+        const std::string why = FailureOf(bad.text);
         EXPECT_EQ(why.rfind("line ", 0), 0u) << why;
         EXPECT_NE(why.find(bad.why), std::string::npos) << why;
     }
 }
 
-}  // namespace
+}  // namespace townsfolk_lines_test
