@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "core/level_end.h"
 #include "frontend/main_menus.h"
 #include "game_setup.h"
@@ -25,18 +26,6 @@
 namespace nb::test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
-
-inline void ResetGameConstants() {
-    using GC = GameConstants;
-    GC::currentGameState = GC::GameState::GamePlay;
-    GC::currentLevel = 0;
-    GC::unlockedLevel = 0;
-    GC::currentScene = GC::MAIN_SCREEN;
-    GC::isDungeonModeActivated = false;
-    GC::currentDungeonLevel = 0;
-    GC::isLevelSelectionMenu = false;
-    GC::isGamePlayVisited = false;
-}
 
 class FrontendTest : public ::testing::Test {
   protected:

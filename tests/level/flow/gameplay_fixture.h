@@ -13,6 +13,7 @@
 #include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "game_setup.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
@@ -28,19 +29,6 @@
 namespace nb::test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
-
-/// Every shared game state member back to its launch value.
-inline void ResetGameConstants() {
-    using GC = GameConstants;
-    GC::currentGameState = GC::GameState::GamePlay;
-    GC::currentLevel = 0;
-    GC::unlockedLevel = 0;
-    GC::currentScene = GC::MAIN_SCREEN;
-    GC::isDungeonModeActivated = false;
-    GC::currentDungeonLevel = 0;
-    GC::isLevelSelectionMenu = false;
-    GC::isGamePlayVisited = false;
-}
 
 class GamePlayTest : public ::testing::Test {
   protected:
