@@ -12,6 +12,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "player/blood_burst.h"
 #include "player/hero_ctrl.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr int kVoiceHitTaken = 2;
 constexpr int kVoiceDeath = 3;
 constexpr int kVoiceParried = 11;
 
-/// Blood shows this high above the guard's feet.
-constexpr float kBloodHeight = 1.25f;
-/// Seconds a blood burst stays before it is removed.
-constexpr float kBloodLifetime = 2.0f;
 /// The death clips end on the ground by then; the body stops there.
 constexpr float kDeathShutDownDelay = 1.2f;
 /// The capture: slow motion at this scale for this long in game time (5 s of real time).
@@ -106,11 +103,7 @@ void EnemyAI::GotHit(int healthReduce, bool isDefend, bool isArrow) {
     Play("gothit0" + std::to_string(Random().Range(0, 10000) % 2 + 1));
     VoiceOver(kVoiceHitTaken);
 
-    if (bloodParticle) {
-        const nb::Vec3 at = transform().localPosition() + nb::Vec3{0, kBloodHeight, 0};
-        if (nb::GameObject* blood = nb::Instantiate(*bloodParticle, at, nb::kIdentity))
-            Destroy(blood, kBloodLifetime);
-    }
+    ShowBloodBurst(*this, bloodParticle);
 
     currentHealth -= healthReduce;
     if (currentHealth <= 0) {

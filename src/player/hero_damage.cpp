@@ -8,16 +8,14 @@
 #include "platform/anim/animator.h"
 #include "platform/assets/instantiate.h"
 #include "platform/physics/rigidbody.h"
+#include "player/blood_burst.h"
 #include "player/hero_ctrl.h"
 #include "player/hero_sounds.h"
 
 namespace {
 
-/// Blood shows this high above the hero's feet; the shield bubble a little lower.
-constexpr float kBloodHeight = 1.25f;
+/// The shield bubble shows this high above the hero's feet.
 constexpr float kShieldHeight = 1.12f;
-/// Seconds a blood burst stays before it is removed.
-constexpr float kBloodLifetime = 2.0f;
 /// The grant effect plays this long before the bubble shows.
 constexpr float kShieldBubbleDelay = 2.0f;
 constexpr float kReviveGetUpTime = 3.0f;
@@ -49,11 +47,7 @@ void HeroCtrl::GotHit(int hittingAmount) {
         a->SetBool("Attack2", false);
     }
     Sound(hero_sounds::kHitTaken);
-    if (bloodParticle) {
-        const nb::Vec3 at = transform().localPosition() + nb::Vec3{0, kBloodHeight, 0};
-        if (nb::GameObject* blood = nb::Instantiate(*bloodParticle, at, nb::kIdentity))
-            Destroy(blood, kBloodLifetime);
-    }
+    ShowBloodBurst(*this, bloodParticle);
     currentHealth -= hittingAmount;
     if (currentHealth <= 0) {
         currentHealth = 0;
