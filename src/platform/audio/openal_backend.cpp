@@ -43,6 +43,14 @@ ALenum FormatOf(int channels) {
 
 class AlBackend;
 
+/// Stops a mixer source, lets go of its buffers and deletes it; `source` is 0 afterwards.
+void DeleteSource(ALuint& source) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    source = 0;
+}
+
 class AlVoice final : public VoiceImpl {
   public:
     explicit AlVoice(AlBackend& backend);
@@ -92,10 +100,7 @@ class AlVoice final : public VoiceImpl {
   private:
     void Release() {
         if (!source_) return;
-        alSourceStop(source_);
-        alSourcei(source_, AL_BUFFER, 0);
-        alDeleteSources(1, &source_);
-        source_ = 0;
+        DeleteSource(source_);
         clip_.reset();
     }
     AlBackend& al() const;
@@ -182,10 +187,7 @@ class AlStream final : public StreamImpl {
     }
     void Release() {
         if (!source_) return;
-        alSourceStop(source_);
-        alSourcei(source_, AL_BUFFER, 0);
-        alDeleteSources(1, &source_);
-        source_ = 0;
+        DeleteSource(source_);
         for (const auto& q : queued_) free_.push_back(q.buffer);
         queued_.clear();
         if (!free_.empty()) alDeleteBuffers(static_cast<ALsizei>(free_.size()), free_.data());
