@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "phone_fixture.h"
+#include "platform/kits/ads/house_ad_card.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 
@@ -100,9 +102,34 @@ TEST_P(ScreenShapes, controls_stay_in_the_safe_area_apart_and_thumb_sized) {
         EXPECT_GE(b.lo.x, -1) << b.name;
         EXPECT_LE(b.hi.x, static_cast<float>(s.width) + 1) << b.name;
     }
+    // The interstitial the pause brings dims the whole screen, the strip beside a notch
+    // included, while its card and close button stay inside the safe area.
+    run.Run(0.3f);
+    std::vector<HouseAdCard*> cards = AdsManager::Instance()->networkB()->shownCards();
+    if (HouseAdCard* a = AdsManager::Instance()->networkA()->shownCard()) cards.push_back(a);
+    ASSERT_FALSE(cards.empty()) << "the pause shows an interstitial";
+    UiSystem::Of(*run.engine).Layout();
+    for (HouseAdCard* card : cards) {
+        const auto backdrop = card->transform().Find("Backdrop")->gameObject().GetComponent<RectTransform>();
+        const auto b = backdrop->ScreenCorners();
+        EXPECT_LE(glm::min(b[0].x, b[2].x), 1);
+        EXPECT_LE(glm::min(b[0].y, b[2].y), 1);
+        EXPECT_GE(glm::max(b[0].x, b[2].x), static_cast<float>(s.width) - 1);
+        EXPECT_GE(glm::max(b[0].y, b[2].y), static_cast<float>(s.height) - 1);
+        for (const char* part : {"Panel", "Panel/CloseButton"}) {
+            const auto c =
+                card->transform().Find(part)->gameObject().GetComponent<RectTransform>()->ScreenCorners();
+            EXPECT_GE(glm::min(c[0].x, c[2].x), left - 1) << part;
+            EXPECT_GE(glm::min(c[0].y, c[2].y), bottom - 1) << part;
+            EXPECT_LE(glm::max(c[0].x, c[2].x), right + 1) << part;
+            EXPECT_LE(glm::max(c[0].y, c[2].y), top + 1) << part;
+        }
+        card->closeButton()->Click();
+    }
     hud->ResumeLevel();
 
     if (!s.shoot) return;
+    run.Run(1.0f);  // the pause dialog's backdrop fades away
     auto image = test::CaptureFrame(*run.renderer, std::string("screen_") + s.name, [&] { run.Frame(); });
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, s.width);

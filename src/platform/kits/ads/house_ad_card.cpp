@@ -81,6 +81,9 @@ HouseAdContent HouseAdContentFor(const AdNetworkConfig& config, std::size_t inde
 HouseAdCard* HouseAdCard::Create(GameObject& parent, const HouseAdContent& content, float duration,
                                  std::function<void(AdResult)> onClosed) {
     GameObject& root = CanvasRoot(parent, "HouseAdCard", kCardSortingOrder);
+    // Laid out on the whole screen, so the backdrop dims the strip beside a notch too; the
+    // centred card stays well clear of any safe-area inset.
+    root.GetComponent<Canvas>()->respectSafeArea = false;
 
     // The backdrop takes every touch, so the game below cannot be played through the ad.
     GameObject& backdrop = Child(root, "Backdrop");
