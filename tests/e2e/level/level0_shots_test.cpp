@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "ads/ads_manager.h"
 #include "core/game_constants.h"
 #include "core/level_end.h"
 #include "game_setup.h"
 #include "level/hud.h"
 #include "platform/input/input.h"
+#include "platform/kits/ads/house_ad_card.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
@@ -78,6 +80,13 @@ class Level0Shots : public ::testing::Test {
             engine->Frame(kDt);
         Key(KeyCode::W, false);
     }
+    /// The player closes the interstitial a pause or a level's end puts over the dialog.
+    void CloseAdCards() {
+        AdsManager* ads = AdsManager::Instance();
+        ASSERT_NE(ads, nullptr);
+        if (HouseAdCard* card = ads->networkA()->shownCard()) card->closeButton()->Click();
+        for (HouseAdCard* card : ads->networkB()->shownCards()) card->closeButton()->Click();
+    }
     /// Draws one more frame and keeps it (when asked to) under `name`. Returns the picture.
     /// The walk there runs without drawing; the renderer starts for the shot.
     std::optional<Bitmap> Shoot(const std::string& name) {
@@ -129,6 +138,7 @@ TEST_F(Level0Shots, pause_dialog) {
     RunForwardTo(-28, 2);
     Press(KeyCode::Escape);
     Run(2.2f);  // the dialog has slid in
+    CloseAdCards();
     ASSERT_EQ(GameConstants::currentGameState, GameConstants::GameState::LevelPaused);
     const auto shot = Shoot("level0_pause");
     if (!shot) GTEST_SKIP() << "no offscreen GL context";
@@ -147,6 +157,7 @@ TEST_F(Level0Shots, completion_and_failure_dialogs) {
         ASSERT_TRUE(RequestLevelState(completed ? GameConstants::GameState::LevelCompleted
                                                 : GameConstants::GameState::LevelFailed));
         Run(4.4f);  // the end dialog shows after 2 s and slides in for 2 s
+        CloseAdCards();
         const auto shot = Shoot(completed ? "level0_completed" : "level0_failed");
         if (!shot) GTEST_SKIP() << "no offscreen GL context";
         const Color panel = Area(*shot, 540, 340, 200, 40);
