@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/render/texture.h"
 #include "player/hero_hud.h"
 
@@ -195,6 +196,10 @@ class HUD : public nb::Component, public HeroHud {
     void KeepBelowTopBanner();
     float topBannerInset_ = 0;
     std::vector<std::pair<nb::Ref<nb::GameObject>, float>> topRow_;
+    /// The dialogs' backdrops cover the screen's insets too (hud_backdrops.cpp); written only
+    /// when the insets in canvas units change.
+    void StretchBackdropsOverInsets();
+    nb::ScreenInsets backdropInsets_;
 
     /// Sets a button's picture; an unassigned button, a picture index past the end of its
     /// array or a button without an image is skipped.

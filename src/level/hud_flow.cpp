@@ -149,6 +149,7 @@ void HUD::OpenSettings() {
 
 void HUD::LateUpdate() {
     KeepBelowTopBanner();
+    StretchBackdropsOverInsets();
     RefreshWidgets();
     if (!runLevelFlow) return;
     const GS state = GameConstants::currentGameState;

@@ -102,9 +102,20 @@ TEST_P(ScreenShapes, controls_stay_in_the_safe_area_apart_and_thumb_sized) {
         EXPECT_GE(b.lo.x, -1) << b.name;
         EXPECT_LE(b.hi.x, static_cast<float>(s.width) + 1) << b.name;
     }
+    // So does its backdrop, once the dialog has slid in: it dims the strip beside a notch too.
+    run.Run(2.2f);
+    Transform* pause = nullptr;
+    for (Transform* t : hud->transform().GetChild(1)->children())
+        if (t->gameObject().activeSelf()) pause = t;
+    ASSERT_NE(pause, nullptr);
+    UiSystem::Of(*run.engine).Layout();
+    const auto dim = pause->Find("Backdrop")->gameObject().GetComponent<RectTransform>()->ScreenCorners();
+    EXPECT_LE(glm::min(dim[0].x, dim[2].x), 1);
+    EXPECT_LE(glm::min(dim[0].y, dim[2].y), 1);
+    EXPECT_GE(glm::max(dim[0].x, dim[2].x), static_cast<float>(s.width) - 1);
+    EXPECT_GE(glm::max(dim[0].y, dim[2].y), static_cast<float>(s.height) - 1);
     // The interstitial the pause brings dims the whole screen, the strip beside a notch
     // included, while its card and close button stay inside the safe area.
-    run.Run(0.3f);
     std::vector<HouseAdCard*> cards = AdsManager::Instance()->networkB()->shownCards();
     if (HouseAdCard* a = AdsManager::Instance()->networkA()->shownCard()) cards.push_back(a);
     ASSERT_FALSE(cards.empty()) << "the pause shows an interstitial";
