@@ -59,8 +59,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (n == 0) continue;
         const btCollisionObject& o0 = *m->getBody0();
         const btCollisionObject& o1 = *m->getBody1();
-        // A pair the filter refuses now keeps its last manifold in Bullet: it is not touching.
-        if (!world_.PairAllowed(o0, o1)) continue;
+        // A pair the filter refuses now, or no longer tests, keeps its last manifold in Bullet:
+        // it is not touching.
+        if (!world_.PairNeeded(o0, o1)) continue;
         auto add = [&](Collider* c0, Collider* c1, int point) {
             if (!c0 || !c1 || c0 == c1) return;
             const bool swapped = c0->id_ > c1->id_;

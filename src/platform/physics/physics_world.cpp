@@ -24,6 +24,21 @@ bool HasNoShape(const btCollisionObject& o) {
     return o.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
 }
 
+/// The shape of a body without shapes (an animated bone's, before its ragdoll takes over). Such
+/// a body is in no pair and no query, but Bullet files every object in its broad-phase tree:
+/// at the bone it would crowd the tree where the rays go (eleven per character, each a leaf to
+/// step past). Its box lies far below any level instead, still spread out as the bodies are.
+class ShapelessShape final : public btEmptyShape {
+  public:
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = aabbMax = btVector3(t.getOrigin().x(), kParkingDepth, t.getOrigin().z());
+    }
+
+  private:
+    // Past the reach of the longest ray (1e5 m).
+    static constexpr btScalar kParkingDepth = -1e6f;
+};
+
 /// Broad phase: pairs that can never matter, whatever happens later (two static objects, a
 /// trigger riding its own body, a body without shapes, a trigger and another part of its own
 /// character). Everything else that can change at run time (layers, the layer matrix,
@@ -51,7 +66,7 @@ class FilteringDispatcher final : public btCollisionDispatcher {
     FilteringDispatcher(btCollisionConfiguration* config, const PhysicsWorld& world)
         : btCollisionDispatcher(config), world_(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsCollision(a, b) && world_.PairAllowed(*a, *b);
+        return btCollisionDispatcher::needsCollision(a, b) && world_.PairNeeded(*a, *b);
     }
     // A pair refused after it touched keeps its last manifold; the solver must not act on it.
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -95,6 +110,9 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static objects are updated by hand when they move; Bullet need not visit them.
         world.setForceUpdateAllAabbs(false);
+        // Animated limbs and walkers leave their broad-phase boxes nearly every step; boxes
+        // stretched half their size along the motion are re-filed in the tree far less often.
+        broadphase.m_prediction = 0.5f;
         world.setDebugDrawer(&drawer);
     }
     btDefaultCollisionConfiguration config;
@@ -104,7 +122,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     DebugDrawer drawer;
-    btEmptyShape emptyShape;
+    ShapelessShape emptyShape;
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
@@ -178,6 +196,40 @@ bool PhysicsWorld::PairAllowed(const btCollisionObject& oa, const btCollisionObj
     // Triggers need a body (kinematic will do) on one side; contacts need a dynamic one.
     if (a->trigger || b->trigger) return a->body || b->body;
     return (a->body && !a->body->isKinematic_) || (b->body && !b->body->isKinematic_);
+}
+
+namespace {
+
+constexpr std::uint32_t kTriggerHooks = kHookOnTriggerEnter | kHookOnTriggerStay | kHookOnTriggerExit;
+
+bool ObjectHearsTriggers(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (c->type().hooks & kTriggerHooks) return true;
+    return false;
+}
+
+/// Whether anything would receive a trigger event about this object: the objects of its
+/// colliders and of the body they ride, the ones the tracker sends to.
+bool HearsTriggers(const PhysicsActor& a) {
+    if (a.body && ObjectHearsTriggers(a.body->gameObject())) return true;
+    if (a.collider) return ObjectHearsTriggers(a.collider->gameObject());
+    if (!a.body) return false;
+    for (const Collider* c : a.body->colliders())
+        if (ObjectHearsTriggers(c->gameObject())) return true;
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsWorld::PairNeeded(const btCollisionObject& oa, const btCollisionObject& ob) const {
+    if (!PairAllowed(oa, ob)) return false;
+    const PhysicsActor* a = ActorOf(oa);
+    const PhysicsActor* b = ActorOf(ob);
+    // A trigger overlap only ever becomes events: with no one to hear them (a ragdoll's limbs
+    // on the ground) the shape test is skipped. A listener added later hears an enter at the
+    // next step.
+    if (!a->trigger && !b->trigger) return true;
+    return HearsTriggers(*a) || HearsTriggers(*b);
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject& o, int childIndex) {

@@ -130,6 +130,8 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void BodySettingsChanged(Rigidbody& rb);
     /// The collision filter's verdict on a pair of Bullet objects (per step, narrow phase).
     bool PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const;
+    /// Allowed, and worth a shape test: a trigger pair only if someone hears its events.
+    bool PairNeeded(const btCollisionObject& a, const btCollisionObject& b) const;
     /// The collider behind a Bullet object and compound child index.
     static Collider* ColliderOf(const btCollisionObject& o, int childIndex);
     /// The one collider an object stands for, or null when it has several (a compound body's)

@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include "physics_fixture.h"
 
 using namespace nb;
@@ -179,6 +181,33 @@ TEST_F(PhysicsTest, a_trigger_on_a_child_of_a_body_tells_the_child_and_the_body)
     EXPECT_EQ(rootEar->Count("trigger-enter", "Wall"), 1);
     EXPECT_EQ(wallEar->Count("trigger-enter", "Sense"), 1);
     EXPECT_EQ(rootEar->Count("enter"), 0) << "a kinematic body does not touch static walls";
+}
+
+TEST_F(PhysicsTest, an_unheard_trigger_overlap_costs_no_shape_test_and_a_late_listener_hears_it_enter) {
+    // A ragdoll limb resting on the ground while the character stands: nobody listens.
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* limb = Object("LowerLeg", {0, 0.2f, 0});
+    limb->AddComponent<CapsuleCollider>()->SetIsTrigger(true);
+    limb->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Run(3);
+    btDispatcher& dispatcher = *world().bullet().getDispatcher();
+    EXPECT_EQ(dispatcher.getNumManifolds(), 0) << "no one hears this pair: no shape test ran";
+
+    auto* ear = limb->AddComponent<Recorder>();
+    Run(2);
+    EXPECT_EQ(ear->Count("trigger-enter", "Ground"), 1) << "the new listener hears the overlap begin";
+    EXPECT_EQ(ear->Count("trigger-stay", "Ground"), 1);
+
+    engine.Destroy(ear);
+    Run(3);
+    auto* again = limb->AddComponent<Recorder>();
+    Run(2);
+    EXPECT_EQ(again->Count("trigger-enter", "Ground"), 1) << "no stale overlap kept while unheard";
+    EXPECT_EQ(again->Count("trigger-exit"), 0);
+
+    limb->transform().SetPosition({0, 3, 0});
+    Run(2);
+    EXPECT_EQ(again->Count("trigger-exit", "Ground"), 1);
 }
 
 TEST_F(PhysicsTest, static_collider_in_a_static_trigger_reports_nothing) {
