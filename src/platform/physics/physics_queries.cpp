@@ -8,6 +8,7 @@
 #include "platform/physics/coordinates.h"
 #include "platform/physics/physics_actor.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_shapes.h"
 #include "platform/physics/rigidbody.h"
 
 namespace nb {
@@ -93,6 +94,57 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     bool all_;
 };
 
+/// Walks the broad phase along a ray as Bullet's own ray test does, but tests boxes, spheres,
+/// capsules and compounds of them exactly (ray_shapes.h) and leaves only other shapes to Bullet.
+class RayWalk final : public btBroadphaseRayCallback {
+  public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& results)
+        : from_(from), to_(to), results_(results) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (results_.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!results_.needsCollision(o->getBroadphaseHandle())) return true;
+        RayShapeHit hit;
+        switch (RayTestShape(*o->getCollisionShape(), o->getWorldTransform(), from_, to_,
+                             results_.m_closestHitFraction, hit)) {
+            case RayShapeTest::Hit: {
+                btCollisionWorld::LocalShapeInfo part{-1, hit.child};
+                btCollisionWorld::LocalRayResult r(o, hit.child < 0 ? nullptr : &part, hit.normal,
+                                                   hit.fraction);
+                results_.addSingleResult(r, true);
+                break;
+            }
+            case RayShapeTest::Unsupported:
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                                btTransform(btQuaternion::getIdentity(), to_), o,
+                                                o->getCollisionShape(), o->getWorldTransform(), results_);
+                break;
+            case RayShapeTest::Miss:
+                break;
+        }
+        return true;
+    }
+
+  private:
+    btVector3 from_, to_;
+    btCollisionWorld::RayResultCallback& results_;
+};
+
+void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb) {
+    RayWalk walk(from, to, cb);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
   public:
     explicit SweepCallback(const Filter& f) : filter_(f) {}
@@ -161,7 +213,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     SyncForQuery(triggers);
     const Vec3 to = origin + dir * reach;
     RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, false);
-    bullet().rayTest(ToBt(origin), ToBt(to), cb);
+    RayTest(bullet(), ToBt(origin), ToBt(to), cb);
     if (cb.hits.empty()) return false;
     const auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
                                        [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
@@ -185,7 +237,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     SyncForQuery(triggers);
     const Vec3 to = origin + dir * reach;
     RayCallback cb({mask, triggers == QueryTriggerInteraction::Collide}, origin, true);
-    bullet().rayTest(ToBt(origin), ToBt(to), cb);
+    RayTest(bullet(), ToBt(origin), ToBt(to), cb);
     std::sort(cb.hits.begin(), cb.hits.end(),
               [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     std::unordered_set<const Collider*> seen;

@@ -189,6 +189,23 @@ TEST_F(CastTest, queries_see_transforms_moved_since_the_last_step) {
     EXPECT_FALSE(world().Raycast({0, 1, -3}, {0, 0, 1}, 20));
 }
 
+TEST_F(CastTest, a_bone_body_is_hit_where_it_is_once_its_trigger_turns_solid) {
+    // A ragdoll limb while animated: a kinematic body whose only collider is a trigger.
+    GameObject* limb = Object("Limb", {-4, 1, 0});
+    auto* shin = limb->AddComponent<CapsuleCollider>();
+    shin->SetIsTrigger(true);
+    limb->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Run(3);
+    const Vec3 from{-4, 1, -3};
+    EXPECT_FALSE(world().Raycast(from, {0, 0, 1}, 5)) << "a trigger is skipped by default";
+    limb->transform().SetPosition({-4, 1, 1});
+    shin->SetIsTrigger(false);  // the ragdoll takes over
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast(from, {0, 0, 1}, hit, 5));
+    EXPECT_EQ(hit.collider, shin);
+    EXPECT_NEAR(hit.distance, 3.5f, 0.01f);
+}
+
 TEST_F(CastTest, degenerate_queries_miss_without_failing) {
     RaycastHit hit;
     EXPECT_FALSE(world().Raycast({0, 3, 0}, {0, 0, 0}, hit));
