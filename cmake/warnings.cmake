@@ -26,8 +26,14 @@ if(NB_SANITIZE)
   target_sources(nb_options INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>)
 endif()
-# Debug info dominates a build tree (over 8 GB with every test program): link it compressed.
 include(CheckLinkerFlag)
+# lld links a test program five times faster than the default linker (a sanitized one in 0.5 s
+# instead of 2.7 s), and a build links some sixty.
+check_linker_flag(CXX -fuse-ld=lld NB_LINKER_HAS_LLD)
+if(NB_LINKER_HAS_LLD)
+  target_link_options(nb_options INTERFACE -fuse-ld=lld)
+endif()
+# Debug info dominates a build tree (over 8 GB with every test program): link it compressed.
 check_linker_flag(CXX -gz NB_LINKER_HAS_GZ)
 if(NB_LINKER_HAS_GZ)
   target_link_options(nb_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
@@ -47,10 +53,12 @@ function(nb_add_tests target)
     add_library(nb_test_pch STATIC ${CMAKE_BINARY_DIR}/nb_test_pch.cpp)
     target_link_libraries(nb_test_pch PRIVATE nb_options nb_core GTest::gtest GTest::gmock)
     target_precompile_headers(nb_test_pch PRIVATE ${NB_TEST_PCH_HEADERS})
+    set_target_properties(nb_test_pch PROPERTIES NB_TEST_CODE ON)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${target} REUSE_FROM nb_test_pch)
+  set_target_properties(${target} PROPERTIES NB_TEST_CODE ON)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # NO_PRETTY_VALUES: a parameter's printed value (often raw bytes) stays out of the test name.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
@@ -62,8 +70,15 @@ function(nb_add_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE nb_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(NB_BUILD_TESTS)
+    # CI never times the benchmarks; it builds them, and this shows each program starts and
+    # registers its cases.
+    add_test(NAME bench_starts_${target} COMMAND ${target} --benchmark_list_tests)
+    set_tests_properties(bench_starts_${target} PROPERTIES ENVIRONMENT "NB_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  endif()
 endfunction()
 if(NB_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # Coverage feedback for the fuzz targets comes from the project code they call.
-  target_compile_options(nb_options INTERFACE -fsanitize=fuzzer-no-link)
+  # Coverage feedback for the fuzz targets comes from the project code they call; no fuzz
+  # target calls test code.
+  target_compile_options(nb_options INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:NB_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
 endif()

@@ -1,9 +1,10 @@
 // The story's completion flow in one saved profile: each level is picked in the main menu's
 // level selection by a tap, played to its end by the bot, and its win read back from the
 // progress store. After the last level the next-level button stays off, nothing more unlocks,
-// and every level button of the menu starts its own level. Levels 5-8 are checked here as they
-// are played (objective, intro captions in order, the win), so nothing plays them twice; with
-// NB_SCREENSHOT_DIR set, four pictures of levels 6 and 8 are taken from the hero's camera.
+// and every level button of the menu starts its own level. This is the one run of each level
+// in the build: what the level showed on the way is checked as it is played (objective, intro
+// captions in order, the win, and what level_watch.h lists), with four pictures of each level
+// from the hero's camera (kept in NB_SCREENSHOT_DIR when it is set).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,10 +18,10 @@
 #include "level/cut_scene_controller.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
+#include "level_watch.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/text.h"
-#include "player/hero_ctrl.h"
 
 namespace nb::test {
 namespace {
@@ -93,17 +94,7 @@ LevelRun StoryFlow::Play(int level) {
     HUD* hud = Find("HUD")->GetComponent<HUD>();
     CutSceneController* cut = Find("CutSceneController")->GetComponent<CutSceneController>();
     const auto& row = CutSceneController::cutSceneTexts[static_cast<std::size_t>(level)];
-    // The pictures of the levels this flow alone plays.
-    const bool pictures = renderer && (level == 6 || level == 8);
-    int taken = 0;
-    const auto shoot = [&](int bit, const char* name) {
-        if (!pictures || (taken & bit)) return;
-        taken |= bit;
-        if (!CaptureFrame(*renderer, fmt::format("level{}_{}", level, name), [&] { Frame(); }))
-            ADD_FAILURE() << "no picture " << name;
-    };
-    HeroCtrl* hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
-    const Vec3 start = hero->transform().position();
+    level_watch::LevelWatch watch(*engine, run, level, renderer);
     CloseAdCards();  // the interstitial of "Loading", closed as a player would
     while (run.result() == BotRun::Result::Running) {
         Frame();
@@ -117,33 +108,13 @@ LevelRun StoryFlow::Play(int level) {
                 std::find(row.begin(), row.end(), t) != row.end())
                 seen.captions.push_back(t);
         }
-        if (!pictures || !run.bot()) continue;
-        const Vec3 at = hero->transform().position();
-        if (run.seconds() > 1.5f) shoot(1, "start");
-        if (GameObject* foe = run.bot()->foe()) {
-            const Vec3 to = foe->transform().position() - at;
-            const float ahead = glm::dot(glm::normalize(Vec3(to.x, 0, to.z) + Vec3(0, 0, 1e-4f)),
-                                         hero->transform().forward());
-            // Level 6's fight is a star across to a tower top.
-            const bool up = level != 6 || (to.y > -1.0f && at.y > start.y + 2.5f);
-            if (glm::length(to) < 9.0f && ahead > 0.9f && up) shoot(2, "fight");
-        }
-        if (level == 6 && hero->baseState == HeroCtrl::BaseState::Climb && at.y > start.y + 4.0f)
-            shoot(4, "view");
-        if (level == 8 && std::hypot(at.x - start.x, at.z - start.z) > 40.0f) shoot(4, "view");
-        if (GameObject* rings = Find(fmt::format("Level_{}/Rings", level))) {
-            for (Transform* r : rings->transform().children()) {
-                if (!r->gameObject().activeInHierarchy()) continue;
-                const Vec3 d = at - r->position();
-                if (std::hypot(d.x, d.z) < 3.5f && std::abs(d.y) < 1.5f && r->childCount() > 0 &&
-                    (level != 8 || r->gameObject().name() == "Ring_TreasureChest"))
-                    shoot(8, "ring");
-            }
-        }
+        watch.Sample();
     }
     seen.result = run.result();
     seen.verdict = run.Verdict();
     seen.seconds = run.seconds();
+    // A lost run is tried again by the caller; the checks read the run that wins.
+    if (seen.result == BotRun::Result::Completed) watch.ExpectWon();
     engine->services().Remove<BotRun>();
     std::printf("%s\n", seen.verdict.c_str());
     return seen;
@@ -152,11 +123,8 @@ LevelRun StoryFlow::Play(int level) {
 TEST_F(StoryFlow, levels_0_to_8_picked_in_the_menu_and_won_unlock_each_next_and_stop_at_8) {
     NB_SKIP_LONG_UNDER_SANITIZERS();
     Launch();
-    if (std::getenv("NB_SCREENSHOT_DIR")) {
-        PinSoftwareGlDriver();
-        renderer = CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
-        ASSERT_NE(renderer, nullptr);
-    }
+    PinSoftwareGlDriver();
+    renderer = CreateHeadlessGraphics(*engine, 640, 360, {.drawOnlyCaptures = true});
     Open("MainMenu");
     ASSERT_EQ(GC::unlockedLevel, 0) << "a new profile";
     Tap("Canvas/MainPanel/PlayButton");
