@@ -15,6 +15,7 @@
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "player/hero_ctrl.h"
 
@@ -27,6 +28,10 @@ constexpr float kShootMargin = 3.5f;
 constexpr float kShootRange = 17.0f;
 constexpr float kFightRange = 7.0f;
 constexpr float kStrikeReach = 1.6f;
+/// A swing starts this long before a guard's next blow (our swing takes about 0.1 s to be under
+/// way and lasts about 0.4 s), and his blow lands within this long of his strike shapes going live.
+constexpr float kSwingLead = 0.12f;
+constexpr float kBlowLands = 0.4f;
 
 using bot_geo::Flat;
 using bot_geo::Wrap;
@@ -154,7 +159,8 @@ void LevelBot::Decide() {
         // An arrow kills outright: any guard without a shield is shot while he is still beyond
         // his sight, and the watchers always are. Close by, the sword does it.
         // Arrows for those still beyond their sight; stars, which fly at once, for those close by.
-        const bool far = IsArrowTarget(*g) || d > g->rangeDistance + 1.5f;
+        // Hurt, the bot shoots rather than trades blows with whoever an arrow can take.
+        const bool far = IsArrowTarget(*g) || d > g->rangeDistance + 1.5f || Hurt();
         const bool ranged =
             (far && hero_.maxArrowContains > 0) || (d > 1.8f && hero_.maxSurrikenContains > 0);
         const bool bow = mode_ == Mode::Complete && ranged && !g->isArrowAndSurrikenAccepted;
@@ -444,7 +450,7 @@ void LevelBot::Shoot(HeroControls& out, EnemyAI& guard) {
         out.move.y = -1;
         return;
     }
-    const bool far = IsArrowTarget(guard) || Flat(p, at) > guard.rangeDistance + 1.5f;
+    const bool far = IsArrowTarget(guard) || Flat(p, at) > guard.rangeDistance + 1.5f || Hurt();
     if (hero_.maxArrowContains == 0 || !far || StarGoal(GameConstants::currentLevel)) {
         // Close by, or the quiver empty: stars, thrown bare-handed.
         if (!Draw(out, 0)) return;
@@ -479,12 +485,34 @@ void LevelBot::Fight(HeroControls& out, EnemyAI& guard, float dt) {
         return;
     }
     Face(out, at);
-    if (clock_ >= nextTap_) {
+    // His blows come at a steady beat, his strike shapes live for the first half of it. Only a
+    // swing of ours under way when his blow lands hurts him (and his blow hurts us all the same),
+    // so the swing is timed to his beat once it is known; until then the bot keeps swinging.
+    bool live = false;
+    for (const auto& w : guard.weaponColliders)
+        if (const nb::BoxCollider* box = w.Get(); box && box->IsEnabled()) live = true;
+    // A guard first seen mid-blow tells nothing of his beat until his next one.
+    if (beat_.guard.Get() != &guard.gameObject()) beat_ = Beat{&guard.gameObject(), live};
+    if (live && !beat_.live) {
+        if (beat_.rise >= 0) beat_.period = clock_ - beat_.rise;
+        beat_.rise = clock_;
+    } else if (!live && beat_.live && beat_.rise >= 0 && beat_.period <= 0) {
+        beat_.period = 2 * (clock_ - beat_.rise);
+    }
+    beat_.live = live;
+    // Off the beat (never seen, or his blow overdue: he has stopped striking) the bot keeps
+    // swinging, and so does a rush: its swings are to win room for the way to the ring.
+    const float untilBlow = beat_.period > 0 ? beat_.rise + beat_.period - clock_ : -1e9f;
+    const bool onBeat = mode_ == Mode::Complete && untilBlow > -kBlowLands;
+    const bool blowDue = untilBlow <= kSwingLead || clock_ - beat_.rise < kBlowLands;
+    const bool attacking = hero_.st.IsTag("Attack1") || hero_.st.IsTag("Attack2");
+    if (onBeat && !blowDue) return;
+    if (!attacking && clock_ >= nextTap_) {
         Tap(out.punch);
         ++strikes_;
-        nextTap_ = clock_ + 0.3f;
+        nextTap_ = clock_ + 0.1f;
     }
-    out.punch.held = out.punch.held || clock_ < nextTap_ - 0.1f;
+    out.punch.held = true;
 }
 
 void LevelBot::Fill(HeroControls& out, float dt) {

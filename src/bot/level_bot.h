@@ -148,4 +148,13 @@ class LevelBot : public HeroControlSource {
         double time = -1;
     };
     GuardRecords<Track> tracks_;
+    /// The beat of the guard being fought with the sword: when his strike shapes last went live
+    /// and how long from one blow to the next (0 until known).
+    struct Beat {
+        nb::Ref<nb::GameObject> guard;
+        bool live = false;
+        float rise = -1;
+        float period = 0;
+    };
+    Beat beat_;
 };

@@ -21,7 +21,8 @@ TEST_P(BotVariants, another_seed_at_50_fps_still_wins_the_level) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotVariants,
-                         ::testing::Values(Variant{1, 7}, Variant{2, 5}, Variant{3, 1}, Variant{4, 3}),
+                         ::testing::Values(Variant{1, 7}, Variant{2, 5}, Variant{3, 1}, Variant{3, 11},
+                                           Variant{4, 3}),
                          [](const auto& v) {
                              return "level" + std::to_string(v.param.level) + "s" +
                                     std::to_string(v.param.seed);
