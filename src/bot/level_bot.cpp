@@ -485,9 +485,21 @@ void LevelBot::Fight(HeroControls& out, EnemyAI& guard, float dt) {
         return;
     }
     Face(out, at);
+    if (mode_ != Mode::Complete || WaveLevel()) {
+        // A rush swings only to win room for its way to the ring, and the wave fight gives ground
+        // between its strikes: steady taps.
+        if (clock_ >= nextTap_) {
+            Tap(out.punch);
+            ++strikes_;
+            nextTap_ = clock_ + 0.3f;
+        }
+        out.punch.held = out.punch.held || clock_ < nextTap_ - 0.1f;
+        return;
+    }
     // His blows come at a steady beat, his strike shapes live for the first half of it. Only a
     // swing of ours under way when his blow lands hurts him (and his blow hurts us all the same),
-    // so the swing is timed to his beat once it is known; until then the bot keeps swinging.
+    // so the swing is timed to his beat once it is known; until then, or when his blow is
+    // overdue (he has stopped striking), the bot keeps swinging, holding each combo through.
     bool live = false;
     for (const auto& w : guard.weaponColliders)
         if (const nb::BoxCollider* box = w.Get(); box && box->IsEnabled()) live = true;
@@ -500,13 +512,11 @@ void LevelBot::Fight(HeroControls& out, EnemyAI& guard, float dt) {
         beat_.period = 2 * (clock_ - beat_.rise);
     }
     beat_.live = live;
-    // Off the beat (never seen, or his blow overdue: he has stopped striking) the bot keeps
-    // swinging, and so does a rush: its swings are to win room for the way to the ring.
     const float untilBlow = beat_.period > 0 ? beat_.rise + beat_.period - clock_ : -1e9f;
-    const bool onBeat = mode_ == Mode::Complete && untilBlow > -kBlowLands;
+    const bool onBeat = untilBlow > -kBlowLands;
     const bool blowDue = untilBlow <= kSwingLead || clock_ - beat_.rise < kBlowLands;
-    const bool attacking = hero_.st.IsTag("Attack1") || hero_.st.IsTag("Attack2");
     if (onBeat && !blowDue) return;
+    const bool attacking = hero_.st.IsTag("Attack1") || hero_.st.IsTag("Attack2");
     if (!attacking && clock_ >= nextTap_) {
         Tap(out.punch);
         ++strikes_;
