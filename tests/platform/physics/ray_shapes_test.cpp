@@ -79,13 +79,16 @@ TEST(RayShapes, agree_with_bullets_convex_cast_on_hits_and_misses) {
             const btVector3 center = pose.getOrigin();
             // From outside the bounding sphere toward a point near the middle (a sure hit), or
             // along a line that passes wide of it (a sure miss).
-            const btVector3 from = center + RandomUnit(rng) * (c.reach + 0.5f + 4 * u01(rng));
+            btVector3 from = center + RandomUnit(rng) * (c.reach + 0.5f + 4 * u01(rng));
             const bool aimAtIt = i % 2 == 0;
             btVector3 target = center + RandomUnit(rng) * (0.1f * u01(rng));
             if (!aimAtIt) {
+                // Parallel to the way in, moved sideways past the reach: a line aimed at a point
+                // beside the middle passes closer to it than that point, and can still hit.
                 const btVector3 away = (from - center).normalized();
-                btVector3 side = away.cross(RandomUnit(rng)).normalized();
-                target = center + side * (c.reach + 0.1f + u01(rng));
+                const btVector3 side = away.cross(RandomUnit(rng)).normalized() * (c.reach + 0.1f + u01(rng));
+                from += side;
+                target = center + side;
             }
             const btVector3 to = from + (target - from) * 3;
             RayShapeHit ours;
