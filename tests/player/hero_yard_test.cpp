@@ -33,6 +33,7 @@
 #include "player/hero_camera.h"
 #include "player/hero_controls.h"
 #include "player/hero_ctrl.h"
+#include "player/training_yard.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ struct Drive {
 
 class TrainingYard : public ::testing::Test {
   protected:
-    std::filesystem::path prefsFile;
+    yard_test::YardStores stores;
     std::unique_ptr<nb::Engine> engine;
     HeroCtrl* hero = nullptr;
     HUD* hud = nullptr;
@@ -83,13 +84,8 @@ class TrainingYard : public ::testing::Test {
         releaseAt_.clear();
         GameConstants::currentGameState = GameConstants::GameState::GamePlay;
         GameConstants::currentSword = 0;
-        prefsFile = std::filesystem::temp_directory_path() /
-                    ("hero_yard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        nb::AppOptions options;
-        options.headless = true;
-        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefsFile);
-        ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+        engine = yard_test::OpenTrainingYard(stores.Next());
+        ASSERT_TRUE(engine);
         nb::GameObject* player = engine->FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         hero = player->GetComponent<HeroCtrl>();
@@ -106,9 +102,6 @@ class TrainingYard : public ::testing::Test {
         engine.reset();
         hero = nullptr;
         hud = nullptr;
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(prefsFile.string() + suffix, ec);
     }
 
     /// Puts the hero somewhere before his first frame (or teleports him later).

@@ -21,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/rect_transform.h"
 #include "player/hero_ctrl.h"
+#include "player/training_yard.h"
 
 namespace climbtest {
 
@@ -32,33 +33,21 @@ constexpr int kPadFinger = 7;
 
 class YardRun : public ::testing::Test {
   public:
-    std::filesystem::path prefs;
+    yard_test::YardStores stores;
     std::unique_ptr<nb::Engine> engine;
     HeroCtrl* hero = nullptr;
     HUD* hud = nullptr;
 
     void SetUp() override {
         GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        // A parameterised test's name holds a '/', which would make the store a folder's file
-        // and leave the folder behind.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        prefs = std::filesystem::temp_directory_path() /
-                ("climb_" + std::to_string(::getpid()) + "_" + name + ".db");
-        nb::AppOptions options;
-        options.headless = true;
-        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefs);
-        ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+        engine = yard_test::OpenTrainingYard(stores.Next());
+        ASSERT_TRUE(engine);
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
         hud = engine->FindWithTag("HUD")->GetComponent<HUD>();
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hud, nullptr);
     }
-    void TearDown() override {
-        engine.reset();
-        std::error_code ec;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s, ec);
-    }
+    void TearDown() override { engine.reset(); }
 
     /// Puts the hero at his start before play; the camera settles behind him.
     void Place(Vec3 p, float yaw = 0) {

@@ -16,6 +16,7 @@
 #include "player/hero_controls.h"
 #include "player/hero_ctrl.h"
 #include "player/target_dummy.h"
+#include "player/training_yard.h"
 
 namespace combat {
 
@@ -23,7 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class Yard : public ::testing::Test {
   protected:
-    std::filesystem::path prefsFile;
+    yard_test::YardStores stores;
     std::unique_ptr<nb::Engine> engine;
     HeroCtrl* hero = nullptr;
     HUD* hud = nullptr;
@@ -41,13 +42,8 @@ class Yard : public ::testing::Test {
         GameConstants::EnemyDiedByArrowCounter = 0;
         GameConstants::EnemyDiedBySurrikenCounter = 0;
         GameConstants::boostFactore = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        prefsFile = std::filesystem::temp_directory_path() /
-                    (std::string("combat_") + info->test_suite_name() + "_" + info->name() + ".db");
-        nb::AppOptions options;
-        options.headless = true;
-        engine = nb::CreateEngine(options, GameHooksForNightblade(), prefsFile);
-        ASSERT_TRUE(engine->LoadSceneNow("TrainingYard"));
+        engine = yard_test::OpenTrainingYard(stores.Next());
+        ASSERT_TRUE(engine);
         hero = engine->FindWithTag("Player")->GetComponent<HeroCtrl>();
         hud = engine->FindWithTag("HUD")->GetComponent<HUD>();
         ASSERT_NE(hero, nullptr);
@@ -64,9 +60,6 @@ class Yard : public ::testing::Test {
         engine.reset();
         hero = nullptr;
         hud = nullptr;
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(prefsFile.string() + suffix, ec);
     }
 
     /// Plays frames for `seconds` of real time; `each` runs after every frame.
