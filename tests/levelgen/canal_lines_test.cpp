@@ -66,16 +66,21 @@ TEST(CanalLines, a_slipway_rises_from_the_bed_to_the_bank_gently_enough_to_wade_
     EXPECT_LT(ramp["position"][2].get<float>(), 0) << "against the south quay";
     EXPECT_NO_THROW(Named(doc, "Environment", "S_Landing"));
 
+    // Each refused for its own rule, on the slipway's line.
     struct Bad {
         const char* line;
-        const char* why;
+        const char* says;
     };
-    for (const Bad& b :
-         {Bad{"slipway S C 0 2 6 south", "steeper than a swimmer wades up"},
-          Bad{"slipway S C 0 4 9 south", "leaves too little water"},
-          Bad{"slipway S C 15 2 9 north", "runs out of the canal"},
-          Bad{"slipway S D 0 2 9 north", "no such canal"}, Bad{"slipway S C 0 2 9 east", "along no quay"}})
-        EXPECT_THROW(BuildTestLevel(WithCanal(b.line)), std::runtime_error) << b.why;
+    for (const Bad& b : {Bad{"slipway S C 0 2 6 south", "rises at most 24°"},
+                         Bad{"slipway S C 0 4 9 south", "half the canal's width to swim in"},
+                         Bad{"slipway S C 15 2 9 north", "lie inside the canal"},
+                         Bad{"slipway S D 0 2 9 north", "no canal named D"},
+                         Bad{"slipway S C 0 2 9 east", "north or south quay"}}) {
+        SCOPED_TRACE(b.line);
+        const std::string why = FailureOf(WithCanal(b.line));
+        EXPECT_EQ(why.rfind("line 2: ", 0), 0u) << why;
+        EXPECT_NE(why.find(b.says), std::string::npos) << why;
+    }
 }
 
 TEST(CanalLines, bridges_and_ramps_keep_to_what_the_navmesh_can_walk) {
