@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         std::cerr << in.string() << ": no such folder of descriptions\n";
         return 1;
     }
-    options.assets = out;
+    // Guard prefabs are looked up in the source tree, wherever the templates are written: a
+    // template written elsewhere (to compare it with the committed one) is the same template.
+    options.assets = fs::path(NB_SOURCE_DIR) / "assets";
     fs::create_directories(out / "levels");
     int written = 0;
     for (const auto& entry : fs::directory_iterator(in)) {
