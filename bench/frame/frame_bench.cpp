@@ -233,7 +233,8 @@ void BM_HudLayoutOneChange(benchmark::State& state) {
 BENCHMARK(BM_HudLayoutOneChange)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 void Casts(benchmark::internal::Benchmark* b) {
-    for (int n : {10, 20, 40, 80, 160}) b->Arg(n);
+    // 100: the goal's own cast size; its ratio is not printed (no 50).
+    for (int n : {10, 20, 40, 80, 100, 160}) b->Arg(n);
 }
 
 BENCHMARK(BM_IdleHeroes)->Apply(Casts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -264,16 +265,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         std::printf("\n%-14s %5s %8s %12s %6s\n", "family", "N", "objects", "time", "2N/N");
         for (const auto& [family, byN] : rows_) {
-            double previous = 0;
             for (const auto& [n, row] : byN) {
                 const std::string time = fmt::format("{:.3f} {}", row.time, row.unit);
-                if (previous > 0)
+                const auto half = n % 2 == 0 ? byN.find(n / 2) : byN.end();
+                if (half != byN.end() && half->second.time > 0)
                     std::printf("%-14s %5d %8.0f %12s %6.2f\n", family.c_str(), n, row.objects, time.c_str(),
-                                row.time / previous);
+                                row.time / half->second.time);
                 else
                     std::printf("%-14s %5d %8.0f %12s %6s\n", family.c_str(), n, row.objects, time.c_str(),
                                 "-");
-                previous = row.time;
             }
         }
     }

@@ -380,6 +380,17 @@ class HeroCtrl : public nb::Component {
     void OnAnimatorIK(int layer) override;
     /// Layer 1: puts both feet on uneven ground while standing still.
     void FeetPlacementIK();
+    /// The ground under both feet as last cast. A hero standing still casts again only when
+    /// he moves or turns, or after kFeetRecast seconds (something may have slid under a foot).
+    struct FeetGround {
+        nb::Vec3 from{};
+        nb::Vec3 side{};
+        double castAt = -1;
+        bool found = false;
+        nb::RaycastHit left, right;
+    };
+    static constexpr double kFeetRecast = 0.2;
+    FeetGround feetGround;
     /// Layer 2: head and chest look where the camera looks while armed.
     void AimLookIK();
 

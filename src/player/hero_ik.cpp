@@ -31,13 +31,23 @@ void HeroCtrl::FeetPlacementIK() {
     }
     if (w <= 0.1f) return;
 
-    nb::PhysicsWorld& world = nb::PhysicsWorld::Of(scene());
     const nb::Vec3 base = hero->position() + hero->up();
     const nb::Vec3 side = hero->right() / 4.5f;
-    nb::RaycastHit left;
-    nb::RaycastHit right;
-    if (!world.Raycast(base - side, nb::Vec::down, left, 2.0f, groundLayers)) return;
-    if (!world.Raycast(base + side, nb::Vec::down, right, 2.0f, groundLayers)) return;
+    FeetGround& g = feetGround;
+    const double now = Time().time;
+    constexpr float kStill = 1e-3f;
+    if (g.castAt < 0 || now - g.castAt >= kFeetRecast || now < g.castAt ||
+        glm::distance(base, g.from) > kStill || glm::distance(side, g.side) > kStill) {
+        nb::PhysicsWorld& world = nb::PhysicsWorld::Of(scene());
+        g.from = base;
+        g.side = side;
+        g.castAt = now;
+        g.found = world.Raycast(base - side, nb::Vec::down, g.left, 2.0f, groundLayers) &&
+                  world.Raycast(base + side, nb::Vec::down, g.right, 2.0f, groundLayers);
+    }
+    if (!g.found) return;
+    const nb::RaycastHit& left = g.left;
+    const nb::RaycastHit& right = g.right;
 
     const float d = left.distance - right.distance;
     if (std::fabs(d) < 0.25f) return;  // even enough for the clip's own feet

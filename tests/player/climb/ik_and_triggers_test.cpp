@@ -76,6 +76,24 @@ TEST_F(FeetAndLook, on_flat_ground_the_feet_stay_as_the_clip_has_them) {
                 0.02f);
 }
 
+TEST_F(FeetAndLook, a_step_slid_under_a_still_foot_is_found_within_a_fifth_of_a_second) {
+    Place({0, 0, 20});
+    Run(2.0f);
+    // A step on a ground layer the hero's capsule passes through, so it cannot push him: he
+    // stands exactly still while it appears under his left foot.
+    nb::PhysicsWorld& world = nb::PhysicsWorld::Of(engine->activeScene());
+    world.IgnoreLayerCollision(hero->gameObject().layer(), 9);
+    const Vec3 foot = hero->transform().position() - hero->transform().right() / 4.5f;
+    nb::GameObject* step = engine->activeScene().CreateObject("Step");
+    step->SetLayer(9);
+    step->transform().SetPosition(foot + Vec3(0, 0.2f, 0));
+    step->AddComponent<nb::BoxCollider>()->SetSize({0.12f, 0.4f, 0.4f});
+    const Vec3 stood = hero->transform().position();
+    Run(0.25f);
+    EXPECT_LT(glm::distance(hero->transform().position(), stood), 1e-3f) << "he did not move";
+    EXPECT_NEAR(Bone(nb::HumanBone::LeftFoot).position().y, 0.4f + 0.09f, 0.05f);
+}
+
 float HeadTurn(FeetAndLook& t) {
     const Vec3 head = t.Bone(nb::HumanBone::Head).forward(), body = t.hero->transform().forward();
     return nb::Angle(Vec3(head.x, 0, head.z), Vec3(body.x, 0, body.z));
