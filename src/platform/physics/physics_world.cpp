@@ -277,7 +277,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.pendingVelocity_ = rb.pendingAngularVelocity_ = Vec3{};
     bodies_.push_back(&rb);
     bodiesUnsorted_ = true;
-    Watch(rb);
+    Watch(rb, &rb, nullptr);
     // Colliders already in the world below this body now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
         if (c->world_ != this || c->body_ == &rb || FindBodyFor(*c, nullptr) != &rb) continue;
@@ -430,7 +430,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         colliders_.push_back(&c);
     }
     ++liveColliders_;
-    Watch(c);
+    Watch(c, nullptr, &c);
     AttachCollider(c, nullptr);
 }
 
@@ -678,9 +678,13 @@ void PhysicsWorld::TransformMoved(Transform& t) {
     moved_.emplace_back(&t);
 }
 
-void PhysicsWorld::Watch(Component& c) {
+void PhysicsWorld::Watch(Component& c, Rigidbody* body, Collider* collider) {
     Transform& t = c.transform();
-    if (++watched_[&t] == 1) {
+    Riders& riders = watched_[&t];
+    const bool first = riders.empty();
+    if (body) riders.bodies.push_back(body);
+    if (collider) riders.colliders.push_back(collider);
+    if (first) {
         t.SetObserver(this);
         (void)t.version();  // clean now, so its next move is reported
     }
@@ -691,7 +695,11 @@ void PhysicsWorld::Unwatch(Component& c) {
     // teardown its transform may already be gone.
     Transform* t = &c.gameObject().transform();
     auto it = watched_.find(t);
-    if (it == watched_.end() || --it->second > 0) return;
+    if (it == watched_.end()) return;
+    Riders& riders = it->second;
+    std::erase(riders.bodies, &c);
+    std::erase(riders.colliders, &c);
+    if (!riders.empty()) return;
     watched_.erase(it);
     if (c.handle().generation != 0 && t->observer() == this) t->SetObserver(nullptr);
 }
@@ -725,14 +733,11 @@ void PhysicsWorld::MigrateMoved() {
     }
 }
 
-bool PhysicsWorld::SeenByQueries(const Transform& t) const {
-    for (const auto& comp : t.gameObject().components()) {
-        if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {
-            if (rb->world_ == this && (!rb->isKinematic_ || !rb->solids_.empty())) return true;
-        } else if (auto* c = ComponentAs<Collider>(comp.get())) {
-            if (c->world_ == this && (!c->object_ || !c->isTrigger_)) return true;
-        }
-    }
+bool PhysicsWorld::SeenByQueries(const Riders& riders) const {
+    for (const Rigidbody* rb : riders.bodies)
+        if (rb->world_ == this && (!rb->isKinematic_ || !rb->solids_.empty())) return true;
+    for (const Collider* c : riders.colliders)
+        if (c->world_ == this && (!c->object_ || !c->isTrigger_)) return true;
     return false;
 }
 
@@ -775,20 +780,20 @@ void PhysicsWorld::Sync(bool forQuery) {
     for (const Ref<Transform>& r : moved) {
         Transform* t = r.Get();
         if (!t || t->observer() != this) continue;
+        const auto watched = watched_.find(t);
+        if (watched == watched_.end()) continue;
+        const Riders& riders = watched->second;
         // Triggers and bare kinematic bodies are invisible to a query that ignores triggers:
         // they wait for the step. Left unacknowledged, they are listed only once meanwhile.
-        if (forQuery && !SeenByQueries(*t)) {
+        if (forQuery && !SeenByQueries(riders)) {
             deferred_.push_back(r);
             continue;
         }
         t->AcknowledgeMove();
-        for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {
-                if (rb->world_ == this) addBody(*rb);
-                continue;
-            }
-            auto* c = ComponentAs<Collider>(comp.get());
-            if (!c || c->world_ != this || c->syncPass_ == syncPass_) continue;
+        for (Rigidbody* rb : riders.bodies)
+            if (rb->world_ == this) addBody(*rb);
+        for (Collider* c : riders.colliders) {
+            if (c->world_ != this || c->syncPass_ == syncPass_) continue;
             c->syncPass_ = syncPass_;
             if (c->object_) {
                 own.push_back(c);

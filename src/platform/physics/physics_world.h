@@ -142,12 +142,19 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
   private:
     struct Impl;
     void TransformMoved(Transform& t) override;
-    void Watch(Component& c);
+    /// Our bodies and colliders on one watched transform, so a sync visits them without a walk
+    /// of the object's components.
+    struct Riders {
+        std::vector<Rigidbody*> bodies;
+        std::vector<Collider*> colliders;
+        bool empty() const { return bodies.empty() && colliders.empty(); }
+    };
+    void Watch(Component& c, Rigidbody* body, Collider* collider);
     void Unwatch(Component& c);
     void MigrateMoved();
     void Sync(bool forQuery);
     void Relist(Transform& t);
-    bool SeenByQueries(const Transform& t) const;
+    bool SeenByQueries(const Riders& riders) const;
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
     void SyncCompoundChildren(Rigidbody& rb);
@@ -182,12 +189,12 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     Vec3 gravity_{0, -9.81f, 0};
     std::vector<DebugLine> debugLines_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pendingExits_;
-    // Transforms that moved since the last sync, and how many of our components sit on each
+    // Transforms that moved since the last sync, and which of our components sit on each
     // watched transform.
     std::vector<Ref<Transform>> moved_;
     std::vector<Ref<Transform>> deferred_;  // moved, seen by no query that ignores triggers
     std::vector<Ref<Rigidbody>> staleShapes_;
-    std::unordered_map<const Transform*, int> watched_;
+    std::unordered_map<const Transform*, Riders> watched_;
     std::uint64_t seenSceneMoves_ = 0;
     std::uint32_t syncPass_ = 0;
     const Transform* writingBack_ = nullptr;
