@@ -393,6 +393,12 @@ void NavMeshSystem::Unplace(NavAgent& a) {
 }
 
 void NavMeshSystem::ApplyParams(NavAgent& a) {
+    // An agent with nowhere to go plans no velocity of its own (its avoidance samples cost
+    // more than the rest of its update); the others still steer round it.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+    const bool going = ag->targetState != DT_CROWDAGENT_TARGET_NONE;
+    ag->params.updateFlags = static_cast<unsigned char>(
+        going ? kNavAgentUpdateFlags : kNavAgentUpdateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     const int filter = (a.areaMask & kAllNavAreas) == filterMasks_[static_cast<std::size_t>(a.filter_)]
                            ? a.filter_
                            : FilterFor(a.areaMask);
@@ -405,7 +411,9 @@ void NavMeshSystem::ApplyParams(NavAgent& a) {
     a.appliedAccel_ = p.maxAcceleration;
     a.appliedRadius_ = p.radius;
     a.appliedHeight_ = p.height;
-    crowd_->updateAgentParameters(a.crowdIndex_, &p);
+    dtCrowdAgentParams applied = p;
+    applied.updateFlags = ag->params.updateFlags;
+    crowd_->updateAgentParameters(a.crowdIndex_, &applied);
 }
 
 bool NavMeshSystem::SetDestination(NavAgent& a, const Vec3& target) {
