@@ -110,9 +110,6 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static objects are updated by hand when they move; Bullet need not visit them.
         world.setForceUpdateAllAabbs(false);
-        // Animated limbs and walkers leave their broad-phase boxes nearly every step; boxes
-        // stretched half their size along the motion are re-filed in the tree far less often.
-        broadphase.m_prediction = 0.5f;
         world.setDebugDrawer(&drawer);
     }
     btDefaultCollisionConfiguration config;
@@ -630,8 +627,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
                 rb.body_->activate(true);
             }
             // A body without shapes is in no pair and no query: its box can wait for a shape.
-            if (rb.body_->getCollisionShape() != &impl_->emptyShape)
-                impl_->world.updateSingleAabb(rb.body_.get());
+            if (rb.body_->getCollisionShape() != &impl_->emptyShape) FileBox(*rb.body_, rb.isKinematic_);
         }
     }
     if (rb.compound_) SyncCompoundChildren(rb);
@@ -657,7 +653,7 @@ void PhysicsWorld::SyncCompoundChildren(Rigidbody& rb) {
     }
     if (changed) {
         rb.compound_->recalculateLocalAabb();
-        impl_->world.updateSingleAabb(rb.body_.get());
+        FileBox(*rb.body_, rb.isKinematic_);
     }
 }
 
@@ -666,7 +662,18 @@ void PhysicsWorld::SyncOwnObject(Collider& c) {
     if (t.version() == c.seenVersion_) return;
     c.seenVersion_ = t.version();
     c.object_->setWorldTransform(ShapePose(c, c.center_));
-    impl_->world.updateSingleAabb(c.object_.get());
+    FileBox(*c.object_, c.body_ != nullptr);
+}
+
+void PhysicsWorld::FileBox(btCollisionObject& o, bool movedByTransform) {
+    // Animated limbs and walkers leave their boxes nearly every step. Re-filed stretched half
+    // their size along the motion, the next steps' moves stay inside and the broad phase need
+    // not re-file them in its tree each step. Bullet's own prediction would stretch every
+    // body's box, which costs a falling pile more pairs than it saves.
+    btDbvtBroadphase& broadphase = impl_->broadphase;
+    broadphase.m_prediction = movedByTransform ? btScalar(0.5) : btScalar(0);
+    impl_->world.updateSingleAabb(&o);
+    broadphase.m_prediction = 0;
 }
 
 void PhysicsWorld::TransformMoved(Transform& t) {

@@ -155,6 +155,9 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
     void Sync(bool forQuery);
     void Relist(Transform& t);
     bool SeenByQueries(const Riders& riders) const;
+    /// Files a moved object's box with the broad phase: as Bullet would, or for one moved by
+    /// its transform (kinematic, or riding a body), stretched along its motion.
+    void FileBox(btCollisionObject& o, bool movedByTransform);
     void SyncBody(Rigidbody& rb);
     void SyncOwnObject(Collider& c);
     void SyncCompoundChildren(Rigidbody& rb);
