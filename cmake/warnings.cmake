@@ -28,9 +28,11 @@ if(NB_SANITIZE)
 endif()
 include(CheckLinkerFlag)
 # lld links a test program five times faster than the default linker (a sanitized one in 0.5 s
-# instead of 2.7 s), and a build links some sixty.
+# instead of 2.7 s), and a build links some sixty. Clang's objects only: with GCC's optimised
+# objects an exception thrown through a split-off cold path aborted in the unwinder
+# (Files.broken_clip_file_names_the_curve_and_field in the default build).
 check_linker_flag(CXX -fuse-ld=lld NB_LINKER_HAS_LLD)
-if(NB_LINKER_HAS_LLD)
+if(NB_LINKER_HAS_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_link_options(nb_options INTERFACE -fuse-ld=lld)
 endif()
 # Debug info dominates a build tree (over 8 GB with every test program): link it compressed.
