@@ -31,6 +31,9 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60;
+/// Frames before the timed ones: two seconds, so every character has landed, faded its feet in
+/// and settled into its idle or walk before anything is timed.
+constexpr int kSettleFrames = 120;
 
 /// A small deterministic generator, so every run walks the same paths.
 struct Lcg {
@@ -147,7 +150,7 @@ void Report(benchmark::State& state, Yard& yard) {
 void BM_IdleHeroes(benchmark::State& state) {
     Yard yard(false);
     yard.IdleHeroes(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (int i = 0; i < kSettleFrames; ++i) yard.Frame();
     for (auto _ : state) MeasuredFrame(yard);
     Report(state, yard);
 }
@@ -155,7 +158,7 @@ void BM_IdleHeroes(benchmark::State& state) {
 void BM_IdleHeroesSmallYard(benchmark::State& state) {
     Yard yard(true);
     yard.IdleHeroes(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (int i = 0; i < kSettleFrames; ++i) yard.Frame();
     for (auto _ : state) MeasuredFrame(yard);
     Report(state, yard);
 }
@@ -163,7 +166,7 @@ void BM_IdleHeroesSmallYard(benchmark::State& state) {
 void BM_Walkers(benchmark::State& state) {
     Yard yard;
     yard.Walkers(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 30; ++i) yard.Frame();
+    for (int i = 0; i < kSettleFrames; ++i) yard.Frame();
     for (auto _ : state) MeasuredFrame(yard);
     state.counters["crowd"] =
         static_cast<double>(nb::NavMeshSystem::Of(yard.engine->activeScene()).crowdCapacity());
