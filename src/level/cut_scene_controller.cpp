@@ -7,6 +7,7 @@
 #include "level/cut_scene_hold.h"
 #include "level/cut_scene_text.h"
 #include "level/hud.h"
+#include "level/play_time.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/ui/rect_transform.h"
@@ -59,6 +60,7 @@ void CutSceneController::Start() {
     holdingHero_ = cut_scene_hold::Hold(mHUD.Get());
     CutSceneText::PrepareLevelCamera(engine());
     StartRoutine("StartCutScene", StartCutScene());
+    StartRoutine("HoldWhilePaused", HoldWhilePaused());
 }
 
 void CutSceneController::Update() {
@@ -67,7 +69,7 @@ void CutSceneController::Update() {
     if (!objectiveOpened_ && !holdingHero_ && !isCutSceneSkiped)
         holdingHero_ = cut_scene_hold::Hold(mHUD.Get());
     if (introPlaying_) {
-        introElapsed_ += Time().deltaTime;
+        introElapsed_ += play_time::Delta(Time());
         // A pause closed mid-intro shows the controls again: the intro keeps them hidden.
         if (!isCutSceneSkiped && GameConstants::currentGameState == GameConstants::GameState::GamePlay)
             HideAndShowOtherControls(false);
@@ -83,6 +85,17 @@ void CutSceneController::Update() {
 void CutSceneController::OnDisable() {
     if (holdingHero_) cut_scene_hold::Release(mHUD.Get());
     holdingHero_ = false;
+}
+
+nb::Routine CutSceneController::HoldWhilePaused() {
+    // A routine, so that it sees a pause made by any update of the frame before the clips move.
+    for (;;) {
+        introHold_.Apply(GetComponent<nb::Animator>());
+        nb::GameObject* box = cutSceneDialog.Get();
+        captionHold_.Apply(box ? box->GetComponent<nb::Animator>() : nullptr);
+        skipHidden_.Apply(introPlaying_ && !isCutSceneSkiped ? skipBtn.Get() : nullptr);
+        co_await nb::NextFrame();
+    }
 }
 
 bool CutSceneController::HasIntro() const {
@@ -101,7 +114,7 @@ bool CutSceneController::IntroOverrun() const {
 }
 
 nb::Routine CutSceneController::StartCutScene() {
-    co_await nb::Wait(2.0f);
+    co_await play_time::Wait(Time(), 2.0f);
     // A level that has already ended (a direct request, a test) gets neither intro nor objective.
     if (const HUD* hud = mHUD.Get(); hud && (hud->isLevelFailed || hud->isLevelCompleted)) co_return;
     if (HasIntro()) {
@@ -165,14 +178,14 @@ void CutSceneController::ShowCutSceneDialog(float hideDelay) {
 }
 
 nb::Routine CutSceneController::HideCutSceneDialog(float delay) {
-    co_await nb::Wait(delay);
+    co_await play_time::Wait(Time(), delay);
     nb::GameObject* box = cutSceneDialog.Get();
     if (box) {
         if (nb::Animator* pop = box->GetComponent<nb::Animator>()) pop->SetEnabled(false);
         box->SetActive(false);
         if (nb::RectTransform* rect = box->GetComponent<nb::RectTransform>()) rect->sizeDelta = {0, 0};
     }
-    co_await nb::Wait(0.1f);
+    co_await play_time::Wait(Time(), 0.1f);
     if ((box = cutSceneDialog.Get())) box->SetActive(false);
     if (isCutSceneSkiped) {
         OpenObjective();
@@ -201,10 +214,10 @@ void CutSceneController::HideAndShowOtherControls(bool isHiding) {
 
 nb::Routine CutSceneController::StartTextAnimation(std::string str) {
     if (nb::Text* label = cutSceneTxt.Get()) label->text.clear();
-    co_await nb::Wait(1.0f);
+    co_await play_time::Wait(Time(), 1.0f);
     for (char ch : str) {
         if (SoundManager* sound = IntroSounds(mHUD.Get())) sound->PlaySound(16);
         if (nb::Text* label = cutSceneTxt.Get()) label->text.push_back(ch);
-        co_await nb::Wait(letterDelay);
+        co_await play_time::Wait(Time(), letterDelay);
     }
 }

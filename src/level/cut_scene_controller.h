@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "level/play_time.h"
 #include "platform/core/core.h"
 
 class HUD;
@@ -65,10 +66,16 @@ class CutSceneController : public nb::Component {
   private:
     bool HasIntro() const;
     void OpenObjective();
+    /// Holds the intro clip and the caption box's pop-up while the level is paused, and keeps
+    /// the skip button off the pause dialog.
+    nb::Routine HoldWhilePaused();
     /// The intro clip's state has played to its end without ending the intro.
     bool IntroOverrun() const;
     bool holdingHero_ = false;
     bool introPlaying_ = false;
     bool objectiveOpened_ = false;
     float introElapsed_ = 0;
+    play_time::AnimatorHold introHold_;
+    play_time::AnimatorHold captionHold_;
+    play_time::HiddenWhilePaused skipHidden_;
 };

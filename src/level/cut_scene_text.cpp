@@ -10,6 +10,7 @@
 #include "level/cut_scene_waves.h"
 #include "level/hud.h"
 #include "level/level_loader.h"
+#include "level/play_time.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/log.h"
@@ -84,6 +85,18 @@ void CutSceneText::Start() {
         if (nb::GameObject* h = engine().FindWithTag("HUD")) mHUD = h->GetComponent<HUD>();
     if (!mHUD)
         nb::Log::Warning(fmt::format("{}: no HUD; the camera cut scene will not run", gameObject().Path()));
+    StartRoutine("HoldWhilePaused", HoldWhilePaused());
+}
+
+nb::Routine CutSceneText::HoldWhilePaused() {
+    // A routine, so that it sees a pause made by any update of the frame before the clip moves.
+    for (;;) {
+        flightHold_.Apply(GetComponent<nb::Animator>());
+        nb::GameObject* layer = isAnimationStarted && !ended_ ? MessageLayer() : nullptr;
+        nb::Transform* skip = layer ? layer->transform().GetChild(1) : nullptr;
+        skipHidden_.Apply(skip ? &skip->gameObject() : nullptr);
+        co_await nb::NextFrame();
+    }
 }
 
 void CutSceneText::OnDisable() {
@@ -121,7 +134,7 @@ void CutSceneText::Update() {
         if (nb::GameObject* controls = HudLayer(kHudControlsChild); controls && controls->activeSelf())
             controls->SetActive(false);
     // A clip whose end event is missing or misnamed must not keep the player waiting.
-    playedFor_ += Time().deltaTime;
+    playedFor_ += play_time::Delta(Time());
     const nb::Animator* animator = GetComponent<nb::Animator>();
     const nb::AnimatorStateInfo s =
         animator ? animator->GetCurrentAnimatorStateInfo(0) : nb::AnimatorStateInfo{};
@@ -204,15 +217,15 @@ nb::Routine CutSceneText::StartTextAnimation(std::string str) {
     // A caption cut short earlier (by a skip) must not run into this one.
     if (HUD* hud = mHUD.Get())
         if (nb::Text* label = hud->cutSceneTxt.Get()) label->text.clear();
-    co_await nb::Wait(1.0f);
+    co_await play_time::Wait(Time(), 1.0f);
     for (char ch : str) {
         HUD* hud = mHUD.Get();
         if (!hud) co_return;
         if (SoundManager* sound = hud->getSoundManager()) sound->PlaySound(16);
         if (nb::Text* label = hud->cutSceneTxt.Get()) label->text.push_back(ch);
-        co_await nb::Wait(0.1f);
+        co_await play_time::Wait(Time(), 0.1f);
     }
-    co_await nb::Wait(2.5f);
+    co_await play_time::Wait(Time(), 2.5f);
     if (HUD* hud = mHUD.Get()) {
         if (nb::GameObject* layer = MessageLayer()) layer->SetActive(false);
         if (nb::Text* label = hud->cutSceneTxt.Get()) label->text.clear();

@@ -6,6 +6,7 @@
 // waves loose). The HUD's skip button ends it through BackToPlay too.
 #include <string>
 
+#include "level/play_time.h"
 #include "platform/core/core.h"
 
 class HUD;
@@ -43,8 +44,13 @@ class CutSceneText : public nb::Component {
     void Begin();
     nb::GameObject* MessageLayer() const;
     nb::GameObject* HudLayer(int index) const;
+    /// Holds the fly-through while the level is paused and keeps its skip button off the pause
+    /// dialog.
+    nb::Routine HoldWhilePaused();
     bool objectiveSeen_ = false;
     bool ended_ = false;
     bool holdingHero_ = false;
     float playedFor_ = 0;
+    play_time::AnimatorHold flightHold_;
+    play_time::HiddenWhilePaused skipHidden_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_manager.h"
+#include "level/play_time.h"
 #include "platform/physics/box_collider.h"
 
 namespace {
@@ -32,7 +33,7 @@ void Door::OpenDoor(SoundManager& sound) {
 nb::Routine Door::Swing(nb::Quat from, nb::Quat to) {
     for (float t = 0; t < swingTime;) {
         co_await nb::NextFrame();
-        t += Time().deltaTime;
+        t += play_time::Delta(Time());
         const float k = std::min(t / swingTime, 1.0f);
         // Eased so the heavy gate starts and ends gently.
         transform().SetLocalRotation(glm::slerp(from, to, k * k * (3 - 2 * k)));

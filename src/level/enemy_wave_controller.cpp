@@ -4,6 +4,7 @@
 
 #include "core/level_end.h"
 #include "enemies/enemy_ai.h"
+#include "level/play_time.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void EnemyWaveController::Pass() {
 }
 
 nb::Routine EnemyWaveController::ResetEnemyAcitvationTime() {
-    co_await nb::Wait(static_cast<float>(enemyActivationTime));
+    co_await play_time::Wait(Time(), static_cast<float>(enemyActivationTime));
     Pass();
 }
 

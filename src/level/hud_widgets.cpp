@@ -2,6 +2,7 @@
 // frame, the health pack, the weapon switch button, typed warnings and the map-view button.
 #include "audio/sound_manager.h"
 #include "level/hud.h"
+#include "level/play_time.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -63,7 +64,7 @@ void HUD::showHealPackButton() {
 }
 
 nb::Routine HUD::ResetButtonAnimation(nb::Ref<nb::Button> pBtn) {
-    co_await nb::Wait(3.0f);
+    co_await play_time::Wait(Time(), 3.0f);
     nb::Button* button = pBtn.Get();
     if (!button) co_return;
     if (nb::Animator* attention = button->gameObject().GetComponent<nb::Animator>())
@@ -88,13 +89,13 @@ void HUD::showWarnningForUser(const std::string& message) {
 
 nb::Routine HUD::StartTextAnimation(std::string str) {
     if (nb::Text* label = cutSceneTxt.Get()) label->text.clear();
-    co_await nb::Wait(1.0f);
+    co_await play_time::Wait(Time(), 1.0f);
     for (char ch : str) {
         if (SoundManager* sound = getSoundManager()) sound->PlaySound(16);
         if (nb::Text* label = cutSceneTxt.Get()) label->text.push_back(ch);
-        co_await nb::Wait(0.1f);
+        co_await play_time::Wait(Time(), 0.1f);
     }
-    co_await nb::Wait(1.25f);
+    co_await play_time::Wait(Time(), 1.25f);
     if (nb::Transform* layer = transform().GetChild(kMessageLayer)) layer->gameObject().SetActive(false);
     if (nb::Text* label = cutSceneTxt.Get()) label->text.clear();
 }
@@ -107,11 +108,11 @@ void HUD::changeMapCameraStatus() {
 }
 
 nb::Routine HUD::HideMap(float delay) {
-    co_await nb::Wait(delay);
+    co_await play_time::Wait(Time(), delay);
     if (isMapCamVisible) changeMapCameraStatus();
 }
 
 nb::Routine HUD::HideMapCamFromHUD() {
-    co_await nb::Wait(4.0f);
+    co_await play_time::Wait(Time(), 4.0f);
     SetShown(showCamBtn, true);
 }

@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "core/level_end.h"
 #include "enemies/enemy_ai.h"
+#include "level/play_time.h"
 #include "platform/anim/clip_player.h"
 #include "player/player_weapon.h"
 
@@ -140,7 +141,7 @@ void Ring::setLevelCompleteState() {
 }
 
 nb::Routine Ring::LevelCompleteSequence() {
-    co_await nb::Wait(2.0f);
+    co_await play_time::Wait(Time(), 2.0f);
     nb::Transform& t = transform();
     if (t.childCount() > 0) {
         if (auto* clips = t.GetChild(0)->gameObject().GetComponent<nb::ClipPlayer>())
@@ -151,7 +152,7 @@ nb::Routine Ring::LevelCompleteSequence() {
     } else {
         nb::Log::Warning(DescribeComponent(*this) + ": no celebration (child 2) to show");
     }
-    co_await nb::Wait(13.0f);
+    co_await play_time::Wait(Time(), 13.0f);
     RequestLevelState(GameConstants::GameState::LevelCompleted);
 }
 
