@@ -1,10 +1,11 @@
 // Whole frames of the game, headless, as the cast grows: the training yard (whole, and small:
-// without its guard, climbing and combat areas) with N copies of the hero prefab standing idle,
-// and the yard baked for navigation with N hero copies walking to
-// destinations near their own places (their input-driven parts switched off). Each row is timed side by side
-// in one run; at the end the 2N/N ratios are printed, which must stay near 2 (a frame linear in the cast).
-// BM_FirstFrame is the first frame after the cast was placed (wakes, first layout, first sync). BM_HudLayout*
-// lay out a HUD, unchanged or with one widget changed, beside ever larger scenes.
+// without its guard, climbing and combat areas) with N copies of the hero prefab standing idle
+// on open ground beside it, and the yard baked for navigation with N hero copies walking to
+// destinations near their own places there (their input-driven parts switched off). Each row is
+// timed side by side in one run; at the end each ratio against half the cast is printed, which
+// must stay near 2 (a frame linear in the cast). BM_FirstFrame is the first frame after the cast
+// was placed (wakes, first layout, first sync, the yard's navigation bake). BM_HudLayout* lay
+// out a HUD, unchanged or with one widget changed, beside ever larger scenes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -44,10 +45,16 @@ struct Lcg {
     }
 };
 
-/// The yard's free ground (its hero stands near the origin, props line the lanes).
+/// Open ground west of the yard, a floor of the bench's own: every character stands on the same
+/// flat ground with nothing else near, so a larger cast adds only more of the same characters
+/// (inside the yard the later slots fell on its steps, crates and guard area).
+constexpr float kFieldX = -70;
+constexpr float kFieldZ = 0;
+
 nb::Vec3 Slot(int i) {
     const int perRow = 16;
-    return {static_cast<float>(i % perRow) * 2.5f - 19, 0, static_cast<float>(i / perRow) * 2.5f - 18};
+    return {kFieldX - 19 + static_cast<float>(i % perRow) * 2.5f, 0,
+            kFieldZ - 12 + static_cast<float>(i / perRow) * 2.5f};
 }
 
 struct Yard {
@@ -68,6 +75,7 @@ struct Yard {
         o.seed = 7;
         engine = nb::CreateEngine(o, GameHooksForNightblade(), prefs);
         if (!engine->LoadSceneNow("TrainingYard")) std::fprintf(stderr, "frame_bench: no TrainingYard\n");
+        AddField();
         if (!small) return;
         for (const char* area : {"GuardArea", "CombatRange", "ClimbArea"})
             if (nb::GameObject* go = engine->activeScene().Find(area)) engine->Destroy(go);
@@ -76,6 +84,15 @@ struct Yard {
     ~Yard() {
         engine.reset();
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix);
+    }
+
+    /// The characters' floor, part of the yard (its navigation mesh is baked with it).
+    void AddField() {
+        nb::Scene& scene = engine->activeScene();
+        nb::GameObject* field =
+            scene.CreateObject("BenchField", scene.Find("Yard") ? &scene.Find("Yard")->transform() : nullptr);
+        field->transform().SetPosition({kFieldX, -0.5f, kFieldZ});
+        field->AddComponent<nb::BoxCollider>()->SetSize({50, 1, 40});
     }
 
     nb::GameObject* Hero(const nb::Vec3& at) {
