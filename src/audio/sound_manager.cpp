@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/voice_over_captions.h"
+#include "core/play_time.h"
 
 using nb::Ref;
 using nb::Routine;
@@ -87,6 +88,7 @@ void SoundManager::PlayMusic(int pMusicID) {
     nb::AudioSource& music = *MusicAudioSource;
     music.mute = false;
     StartClip(music, *clip, loops, 1.0f, volume);
+    currentMusic_ = pMusicID;
 }
 
 void SoundManager::PlaySound(int pSoundID) {
@@ -177,7 +179,7 @@ Routine SoundManager::PlayTypingSound(Clip pSound) {
 }
 
 Routine SoundManager::PlaySoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch, float volum) {
-    co_await nb::Wait(pDelay);
+    co_await play_time::Wait(Time(), pDelay);
     StartClip(*SoundAudioSource, pSound, pLooped, pPitch, volum);
     isSoundPlayed = false;
 }
@@ -223,7 +225,7 @@ void SoundManager::PlayVoiceOverSound(int pSoundID) {
 
 Routine SoundManager::PlayVoiceOverSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch,
                                                   float volum) {
-    co_await nb::Wait(pDelay);
+    co_await play_time::Wait(Time(), pDelay);
     StartClip(*VoiceOverAudioSource, pSound, pLooped, pPitch, volum);
     VoiceOverCaptions::Announce(engine(), pSound.path, pSound ? pSound->length() : 0.0f);
     co_await nb::Wait(pSound ? pSound->length() : 0.0f);
@@ -254,7 +256,7 @@ void SoundManager::PlayExtraSound(int pSoundID, float pitch) {
 
 Routine SoundManager::PlayExtraSoundWithDelay(Clip pSound, float pDelay, bool pLooped, float pPitch,
                                               float volum) {
-    co_await nb::Wait(pDelay);
+    co_await play_time::Wait(Time(), pDelay);
     StartClip(*ExtraAudioSource, pSound, pLooped, pPitch, volum);
     co_await nb::Wait(pSound ? pSound->length() : 0.0f);
 }
@@ -279,7 +281,7 @@ void SoundManager::PlaySoundWithAudioSource(nb::AudioSource* audioSource, int so
 
 Routine SoundManager::PlaySoundWithDelay(Ref<nb::AudioSource> pAudioSource, Clip pSound, float pDelay,
                                          bool pLooped, float pPitch, float volum) {
-    co_await nb::Wait(pDelay);
+    co_await play_time::Wait(Time(), pDelay);
     StartClip(*pAudioSource, pSound, pLooped, pPitch, volum);
 }
 
@@ -291,7 +293,7 @@ Routine SoundManager::PlayVoiceOverSoundsWithDelay(Clips pSound, float pDelay, i
                                                    float volum) {
     for (int pass = 0; pass < pLooped; ++pass) {
         for (const Clip& clip : pSound) {
-            co_await nb::Wait(pDelay);
+            co_await play_time::Wait(Time(), pDelay);
             nb::AudioSource& s = *MultipleVoiceOverAudioSource;
             s.clip = clip;
             s.pitch = pPitch;

@@ -66,6 +66,8 @@ class SoundManager : public nb::Component {
     void OnDestroy() override;
 
     void PlayMusic(int pMusicID);
+    /// The id of the music last started with PlayMusic, or -1 before any.
+    int CurrentMusic() const { return currentMusic_; }
     /// Sets the player's volumes; the music playing now follows at once.
     void SetPlayerVolumes(float music, float effects);
     void PlaySound(int pSoundID);
@@ -94,6 +96,7 @@ class SoundManager : public nb::Component {
     void StartClip(nb::AudioSource& source, const Clip& clip, bool looped, float pitch, float volume);
     /// The own volume of the music clip playing now, before the player's music volume.
     float musicClipVolume_ = 1;
+    int currentMusic_ = -1;
 };
 
 void RegisterAudioGameTypes(nb::TypeRegistry& registry);

@@ -3,6 +3,7 @@
 
 #include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
+#include "core/play_time.h"
 #include "platform/anim/clip_player.h"
 
 void ChangeCivillionAnimations::Start() {
@@ -27,7 +28,7 @@ nb::Routine ChangeCivillionAnimations::ChangeAnimationsRandomly() {
         const bool won = GameConstants::currentGameState == GameConstants::GameState::LevelCompleted;
         if (auto* clips = GetComponent<nb::ClipPlayer>())
             clips->CrossFade(isVictory || won ? "Victory" : "Clapping");
-        co_await nb::Wait(std::max(delay, 0.1f));
+        co_await play_time::Wait(Time(), std::max(delay, 0.1f));
     }
 }
 

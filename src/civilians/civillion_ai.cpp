@@ -8,6 +8,7 @@
 #include "audio/sound_manager.h"
 #include "civilians/cell_gate.h"
 #include "core/game_constants.h"
+#include "core/play_time.h"
 #include "platform/anim/clip_player.h"
 #include "platform/assets/instantiate.h"
 #include "platform/nav/nav_agent.h"
@@ -193,7 +194,7 @@ void CivillionAI::ExitPatrolling() {
 
 nb::Routine CivillionAI::ResetCivillionPosition() {
     for (;;) {
-        co_await nb::Wait(kCycleTime);
+        co_await play_time::Wait(Time(), kCycleTime);
         if (isDied) co_return;
         // The priest's prayer is not cut short by the stroll.
         if (isPriest && isTerrified) continue;
@@ -220,7 +221,7 @@ nb::Routine CivillionAI::showTerrifing(nb::Ref<nb::GameObject> player) {
             Play("terrified");
             VoiceOver(isMale ? kVoiceScreamMale : kVoiceScreamFemale);
         }
-        co_await nb::Wait(kFrightTime);
+        co_await play_time::Wait(Time(), kFrightTime);
         if (isDied) co_return;
         RunToNextWayPoint();
         isTerrified = false;
@@ -234,7 +235,7 @@ nb::Routine CivillionAI::showTerrifing(nb::Ref<nb::GameObject> player) {
             Destroy(effect, 2 * kPrayerTime);
     }
     if (player) FaceTowards(player->transform().position());
-    co_await nb::Wait(kPrayerTime);
+    co_await play_time::Wait(Time(), kPrayerTime);
     if (isDied) co_return;
     HeroCtrl* hero = player ? player->GetComponent<HeroCtrl>() : nullptr;
     if (hero) {
@@ -242,7 +243,7 @@ nb::Routine CivillionAI::showTerrifing(nb::Ref<nb::GameObject> player) {
     } else {
         nb::Log::Warning(DescribeComponent(*this) + ": the player has no HeroCtrl; no shield is granted");
     }
-    co_await nb::Wait(kPrayerTime);
+    co_await play_time::Wait(Time(), kPrayerTime);
     Destroy(&gameObject());
 }
 

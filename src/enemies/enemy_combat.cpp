@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "core/play_time.h"
 #include "enemies/enemy_ai.h"
 #include "platform/anim/clip_player.h"
 #include "platform/assets/instantiate.h"
@@ -48,9 +49,9 @@ nb::Routine EnemyAI::StrikeLoop(bool armed) {
     // A blow every 2D seconds while the guard stands at the player; its shapes stay live for
     // D after each blow.
     for (;;) {
-        co_await nb::Wait(attackingDelayTime);
+        co_await play_time::Wait(Time(), attackingDelayTime);
         WeaponActivated(false);
-        co_await nb::Wait(attackingDelayTime);
+        co_await play_time::Wait(Time(), attackingDelayTime);
         if (PlayerIsDead()) {
             if (mPlayerController) {
                 isReached = false;
@@ -136,7 +137,7 @@ void EnemyAI::showDeathAnimation(bool /*pIsLegHit*/) {
 }
 
 nb::Routine EnemyAI::DisableNavigation() {
-    co_await nb::Wait(kDeathShutDownDelay);
+    co_await play_time::Wait(Time(), kDeathShutDownDelay);
     if (reg) {
         reg->SetUseGravity(false);
         reg->SetIsKinematic(true);
@@ -152,7 +153,7 @@ nb::Routine EnemyAI::showLevelFailed() {
     for (nb::GameObject* go : engine().FindGameObjectsWithTag("Enemy"))
         if (auto* guard = go->GetComponent<EnemyAI>()) guard->isAlwaysTracking = true;
     Time().timeScale = kCaptureTimeScale;
-    co_await nb::Wait(kCaptureDuration);
+    co_await play_time::Wait(Time(), kCaptureDuration);
     Time().timeScale = 1;
     // The level may have ended otherwise meanwhile; a capture never overrides that.
     if (GameConstants::currentGameState == GameConstants::GameState::GamePlay)

@@ -185,6 +185,8 @@ class HUD : public nb::Component, public HeroHud {
     nb::Prefs* Preferences();
     bool bodyFrozen_ = false;
     bool bodyWasKinematic_ = false;
+    /// The music playing when the pause dialog opened (-1: none).
+    int musicBeforePause_ = -1;
     /// A leaving operation has asked for the loading scene; later ones are ignored.
     bool leaving_ = false;
 

@@ -259,6 +259,7 @@ void HUD::PauseLevel() {
     Announce();
     if (SoundManager* sound = getSoundManager()) {
         sound->PlaySound(0);
+        musicBeforePause_ = sound->CurrentMusic();
         sound->PlayMusic(4);
     }
     if (nb::GameObject* controls = Layer(kControlsLayer)) controls->SetActive(false);
@@ -272,7 +273,11 @@ void HUD::PauseLevel() {
 void HUD::ResumeLevel() {
     if (SoundManager* sound = getSoundManager()) {
         sound->PlaySound(0);
-        sound->PlayMusic(1);
+        // A pause during the intro goes back to the intro's music (5); anything else resumes
+        // into the game-play music, as closing the objective does.
+        constexpr int kCutSceneMusic = 5;
+        const bool intro = currentMeue == GP_Menus::LevelPaused && musicBeforePause_ == kCutSceneMusic;
+        sound->PlayMusic(intro ? kCutSceneMusic : 1);
     }
     HideAllDialogs();
     if (nb::GameObject* dialogs = Layer(kDialogLayer)) dialogs->SetActive(false);

@@ -1,5 +1,6 @@
 #include "player/destory_weapon.h"
 
+#include "core/play_time.h"
 #include "platform/physics/rigidbody.h"
 
 namespace {
@@ -76,7 +77,7 @@ void DestoryWeapon::OnDestroy() {
 }
 
 nb::Routine DestoryWeapon::SetWeaponRelease() {
-    co_await nb::Wait(releaseTime);
+    co_await play_time::Wait(Time(), releaseTime);
     isReleased = true;
 }
 
@@ -87,13 +88,13 @@ nb::Routine DestoryWeapon::showInnerCamera() {
     riding_ = true;
     ArrowRides::Of(engine()).Begin(Time());
     if (camera) camera->gameObject().SetActive(true);
-    co_await camDelay;
+    co_await play_time::Wait(Time(), camDelay.seconds);
     if (camera) camera->gameObject().SetActive(false);
     EndRide();
 }
 
 nb::Routine DestoryWeapon::DestoryWeaponOnTimeComplete() {
-    co_await nb::Wait(DestroyTime);
+    co_await play_time::Wait(Time(), DestroyTime);
     Time().timeScale = 1;
     Destroy(&gameObject());
 }

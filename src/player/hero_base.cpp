@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/play_time.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
@@ -295,10 +296,10 @@ void HeroCtrl::WallRun() {
 
 nb::Routine HeroCtrl::WallRunCoolDown(float sec) {
     canWallRun = true;
-    co_await nb::Wait(sec * 0.25f);
+    co_await play_time::Wait(Time(), sec * 0.25f);
     canWallRun = false;
     ClearWallRuns();
-    co_await nb::Wait(sec);
+    co_await play_time::Wait(Time(), sec);
     canWallRun = true;
 }
 
@@ -306,7 +307,7 @@ nb::Routine HeroCtrl::NavControllerInJump() {
     nb::Ref<nb::NavAgent> agent = GetComponent<nb::NavAgent>();
     if (!agent) co_return;
     agent->SetEnabled(false);
-    co_await jumpDelay;
+    co_await play_time::Wait(Time(), jumpDelay.seconds);
     if (agent) agent->SetEnabled(true);
 }
 
@@ -328,17 +329,17 @@ nb::Routine HeroCtrl::DirectionWatch(bool HeroCtrl::*watching, bool HeroCtrl::*r
                                      std::string_view evadeBool, float dTapSpeed, float coolDown) {
     this->*watching = true;
     float t = 0;
-    co_await nb::Wait(0.1f);
+    co_await play_time::Wait(Time(), 0.1f);
     for (;;) {
         if (t >= dTapSpeed) {
             this->*watching = false;
             co_return;
         }
-        t += Time().deltaTime;
-        co_await nb::Wait(0.01f);
+        t += play_time::Delta(Time());
+        co_await play_time::Wait(Time(), 0.01f);
         if (this->*request) {
             SetBool(evadeBool, true);
-            co_await nb::Wait(coolDown);
+            co_await play_time::Wait(Time(), coolDown);
             this->*watching = false;
             co_return;
         }

@@ -1,6 +1,7 @@
 // The armed hero: moving with a weapon drawn, sword combos chained by state name, the bow
 // shot, his jump and evasion rules while armed, putting the weapon away (and drawing the next
 // one), and the melee contact rule that hands a touch to the touching weapon.
+#include "core/play_time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/trail_renderer.h"
@@ -110,7 +111,7 @@ void HeroCtrl::SetSwordTrail(bool on) {
 
 nb::Routine HeroCtrl::showNextWeapon(float delay) {
     if (HeroHud* hud = getHUD()) hud->HideControls();
-    co_await nb::Wait(delay);
+    co_await play_time::Wait(Time(), delay);
     // A slow holster (the rifle's) may still be running: draw once it is done.
     co_await nb::WaitUntil([this] { return canDrawHolster; });
     if (baseState == BaseState::Base) {

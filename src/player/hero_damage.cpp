@@ -5,6 +5,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/game_constants.h"
+#include "core/play_time.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/instantiate.h"
 #include "platform/physics/rigidbody.h"
@@ -60,7 +61,7 @@ void HeroCtrl::GotHit(int hittingAmount) {
 
 nb::Routine HeroCtrl::DeActiveActions() {
     isGotHit = true;
-    co_await delayGotHit;
+    co_await play_time::Wait(Time(), delayGotHit.seconds);
     if (a) {
         a->SetBool("Attack1", false);
         a->SetBool("Attack2", false);
@@ -83,7 +84,7 @@ void HeroCtrl::showShieldOnPlayer() {
 }
 
 nb::Routine HeroCtrl::showShieldEffectOnPlayer() {
-    co_await nb::Wait(kShieldBubbleDelay);
+    co_await play_time::Wait(Time(), kShieldBubbleDelay);
     if (shieldIndicator) {
         const nb::Vec3 at = transform().localPosition() + nb::Vec3{0, kShieldHeight, 0};
         if (nb::GameObject* bubble = nb::Instantiate(*shieldIndicator, at, nb::kIdentity)) {
@@ -91,7 +92,7 @@ nb::Routine HeroCtrl::showShieldEffectOnPlayer() {
             shield = bubble;
         }
     }
-    co_await nb::Wait(GameConstants::Shield_Time);
+    co_await play_time::Wait(Time(), GameConstants::Shield_Time);
     GameConstants::isShieldVisible = false;
     if (shield) Destroy(shield.Get());
     shield = nullptr;
@@ -107,6 +108,6 @@ void HeroCtrl::ResetPlayerAllStates() {
 }
 
 nb::Routine HeroCtrl::offAliveStatus() {
-    co_await nb::Wait(kReviveGetUpTime);
+    co_await play_time::Wait(Time(), kReviveGetUpTime);
     if (a) a->SetBool("isRealive", false);
 }

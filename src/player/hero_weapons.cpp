@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_constants.h"
+#include "core/play_time.h"
 #include "platform/assets/instantiate.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -108,7 +109,7 @@ void HeroCtrl::NextWeapon() {
 
 nb::Routine HeroCtrl::DrawHolster(float sec, nb::Ref<nb::MeshRenderer> on, nb::Ref<nb::MeshRenderer> off) {
     canDrawHolster = false;
-    co_await nb::Wait(sec);
+    co_await play_time::Wait(Time(), sec);
     if (on) on->SetEnabled(true);
     if (off) off->SetEnabled(false);
     canDrawHolster = true;
@@ -124,7 +125,7 @@ nb::Routine HeroCtrl::JustHolster() {
 }
 
 nb::Routine HeroCtrl::showSurrikenThrow() {
-    co_await nb::Wait(0.3f);
+    co_await play_time::Wait(Time(), 0.3f);
     nb::GameObject* star = weapons.surrikens.Get();
     nb::Transform* hand = surrikenHandPosition.Get();
     if (star && hand) {
@@ -132,14 +133,14 @@ nb::Routine HeroCtrl::showSurrikenThrow() {
     } else {
         nb::Log::Warning("HeroCtrl: no star template or hand position; the throw releases nothing");
     }
-    co_await nb::Wait(0.3f);
+    co_await play_time::Wait(Time(), 0.3f);
     isSurrikenThrow = false;
 }
 
 nb::Routine HeroCtrl::HideArrow() {
-    co_await nb::Wait(0.2f);
+    co_await play_time::Wait(Time(), 0.2f);
     ShowRenderer(weapons.bow_Arrow, true);
-    co_await nb::Wait(0.8f);
+    co_await play_time::Wait(Time(), 0.8f);
     ShowRenderer(weapons.bow_Arrow, false);
     nb::GameObject* arrow = Arrow.Get();
     nb::Transform* spawn = ArrowPosition.Get();

@@ -1,5 +1,6 @@
 #include "player/trail_effect_manager.h"
 
+#include "core/play_time.h"
 #include "platform/render/trail_renderer.h"
 
 void TrailEffectManager::Describe(nb::TypeBuilder<TrailEffectManager>& t) {
@@ -29,7 +30,7 @@ nb::Routine TrailEffectManager::showTrailBack() {
             isMoveUp = true;
         }
     }
-    co_await nb::Wait(0.1f);
+    co_await play_time::Wait(Time(), 0.1f);
     showTrailEffect();
 }
 
@@ -41,6 +42,6 @@ nb::Routine TrailEffectManager::showTrailNext() {
             isMoveUp = false;
         }
     }
-    co_await nb::Wait(0.1f);
+    co_await play_time::Wait(Time(), 0.1f);
     showTrailEffect();
 }

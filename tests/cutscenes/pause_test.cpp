@@ -2,7 +2,8 @@
 // behind the pause dialog, a playing intro or fly-through holds its camera, captions and
 // typing, and everything carries on from there on resume, its timeline later by exactly the
 // time spent paused. The scenes' skip buttons, which sit above the pause dialog, are off it
-// while paused. The ads that run on pause still run.
+// while paused, and a running intro gets its music back on resume. The characters'
+// own timed steps (the hero's hit recovery) hold as well. The ads that run on pause still run.
 #include "cutscenes/cut_scene_fixture.h"
 #include "level/ring.h"
 
@@ -121,8 +122,11 @@ TEST_F(PausedCutScene, the_intro_holds_where_it_is_and_plays_on_in_full_and_in_o
         const bool startedBefore = Shown(IntroSkip());
         ASSERT_EQ(startedBefore, c.pauseAt > kIntroStart);
         const std::string typedBefore = Caption();
+        if (startedBefore) ASSERT_TRUE(MusicIs(Sound().cutSceneMusic));
         PauseAndHold(6.0f);
         if (HasFatalFailure()) return;
+        // Resuming used to put the game-play music on under a running intro.
+        EXPECT_TRUE(MusicIs(startedBefore ? Sound().cutSceneMusic : Sound().gamePlayMusic));
         if (!startedBefore) {
             EXPECT_FALSE(Shown(IntroSkip())) << "the intro did not start paused";
             EXPECT_EQ(Caption(), "") << "nor typed anything";
@@ -210,6 +214,32 @@ TEST_F(PausedCutScene, the_finale_ring_counts_its_fifteen_seconds_only_in_play) 
     EXPECT_EQ(GameConstants::currentGameState, GS::GamePlay);
     RunTo(asked + 15.0f + Shift() + 0.1f);
     EXPECT_EQ(GameConstants::currentGameState, GS::LevelCompleted);
+}
+
+TEST_F(PausedCutScene, the_heros_hit_recovery_keeps_its_remaining_time_over_a_pause) {
+    // A wait begun before the pause used to run out behind the dialog.
+    StartLevel(0);
+    WithoutCutScenes();
+    RunTo(1.0f);
+    const float hit = clock;
+    hero->GotHit(10);
+    ASSERT_TRUE(hero->isGotHit);
+    RunTo(hit + 1.0f);
+    BackKey();
+    pausedFrames = 1;
+    while (clock < hit + 1.0f + 3.0f) {
+        Step();
+        ++pausedFrames;
+    }
+    ASSERT_EQ(GameConstants::currentGameState, GS::LevelPaused);
+    EXPECT_TRUE(hero->isGotHit) << "the recovery stands still while paused";
+    BackKey();
+    ASSERT_EQ(GameConstants::currentGameState, GS::GamePlay);
+    const float end = hit + hero->delayGotHit.seconds + Shift();
+    RunTo(end - 0.1f);
+    EXPECT_TRUE(hero->isGotHit) << "the second left of it is still to run";
+    RunTo(end + 0.1f);
+    EXPECT_FALSE(hero->isGotHit);
 }
 
 }  // namespace
