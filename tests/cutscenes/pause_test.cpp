@@ -122,7 +122,9 @@ TEST_F(PausedCutScene, the_intro_holds_where_it_is_and_plays_on_in_full_and_in_o
         const bool startedBefore = Shown(IntroSkip());
         ASSERT_EQ(startedBefore, c.pauseAt > kIntroStart);
         const std::string typedBefore = Caption();
-        if (startedBefore) ASSERT_TRUE(MusicIs(Sound().cutSceneMusic));
+        if (startedBefore) {
+            ASSERT_TRUE(MusicIs(Sound().cutSceneMusic));
+        }
         PauseAndHold(6.0f);
         if (HasFatalFailure()) return;
         // Resuming used to put the game-play music on under a running intro.
