@@ -274,7 +274,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.pendingVelocity_ = rb.pendingAngularVelocity_ = Vec3{};
     bodies_.push_back(&rb);
     bodiesUnsorted_ = true;
-    Watch(rb, &rb, nullptr);
+    Watch(rb);
     // Colliders already in the world below this body now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
         if (c->world_ != this || c->body_ == &rb || FindBodyFor(*c, nullptr) != &rb) continue;
@@ -427,7 +427,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         colliders_.push_back(&c);
     }
     ++liveColliders_;
-    Watch(c, nullptr, &c);
+    Watch(c);
     AttachCollider(c, nullptr);
 }
 
@@ -685,12 +685,12 @@ void PhysicsWorld::TransformMoved(Transform& t) {
     moved_.emplace_back(&t);
 }
 
-void PhysicsWorld::Watch(Component& c, Rigidbody* body, Collider* collider) {
+void PhysicsWorld::Watch(Component& c) {
     Transform& t = c.transform();
     Riders& riders = watched_[&t];
     const bool first = riders.empty();
-    if (body) riders.bodies.push_back(body);
-    if (collider) riders.colliders.push_back(collider);
+    if (auto* body = ComponentAs<Rigidbody>(&c)) riders.bodies.push_back(body);
+    if (auto* collider = ComponentAs<Collider>(&c)) riders.colliders.push_back(collider);
     if (first) {
         t.SetObserver(this);
         (void)t.version();  // clean now, so its next move is reported

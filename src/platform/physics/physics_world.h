@@ -149,7 +149,7 @@ class PhysicsWorld final : public SceneSystem, private TransformObserver {
         std::vector<Collider*> colliders;
         bool empty() const { return bodies.empty() && colliders.empty(); }
     };
-    void Watch(Component& c, Rigidbody* body, Collider* collider);
+    void Watch(Component& c);
     void Unwatch(Component& c);
     void MigrateMoved();
     void Sync(bool forQuery);
