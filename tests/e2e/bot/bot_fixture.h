@@ -3,16 +3,16 @@
 // at the fixed headless step until the bot's run ends.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bot/bot_run.h"
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "game_setup.h"
 #include "platform/app/app.h"
+#include "platform/prefs/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NB_BOT_SANITIZED 1
@@ -34,8 +34,8 @@
 
 class BotLevel : public ::testing::Test {
   protected:
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("nb-bot-" + std::to_string(::getpid()) + ".db");
+    nb::test::TempDir dir;
+    std::filesystem::path prefs = dir / "prefs.db";
     std::unique_ptr<nb::Engine> engine;
     BotRun* run = nullptr;
 
@@ -65,9 +65,6 @@ class BotLevel : public ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        GameConstants::currentScene = GameConstants::MAIN_SCREEN;
-        GameConstants::isGamePlayVisited = false;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
+        nb::test::ResetGameConstants();
     }
 };

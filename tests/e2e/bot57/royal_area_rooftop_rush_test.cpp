@@ -2,8 +2,6 @@
 // control struct, does not win: level 7 shows the objective again or fails by the early-entry
 // rule, level 5 shows the objective again. (Each level's playthrough to its win, with its
 // pictures, is the story flow's: tests/e2e/story.)
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -26,8 +24,8 @@ struct Rushed {
 
 Rushed Rush(int level) {
     Rushed out;
-    const auto prefs =
-        std::filesystem::temp_directory_path() / ("nb-bot57-" + std::to_string(::getpid()) + ".db");
+    const nb::test::TempDir dir;
+    const auto prefs = dir / "prefs.db";
     GameConstants::currentGameState = GameConstants::GameState::GamePlay;
     GameConstants::unlockedLevel = 0;
     nb::AppOptions o;
@@ -58,10 +56,7 @@ Rushed Rush(int level) {
         out.died = hero->isDied;
         out.unlocked = GameConstants::unlockedLevel;
     }
-    GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-    GameConstants::currentScene = GameConstants::MAIN_SCREEN;
-    GameConstants::isGamePlayVisited = false;
-    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
+    nb::test::ResetGameConstants();
     std::printf("%s\n", out.verdict.c_str());
     return out;
 }

@@ -3,17 +3,17 @@
 // NB_SCREENSHOT_DIR set they are written there (docs/screenshots comes from this).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "game_setup.h"
 #include "level/cut_scene_controller.h"
 #include "level/hud.h"
 #include "platform/input/input.h"
+#include "platform/prefs/temp_dir.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
@@ -28,8 +28,8 @@ constexpr int kW = 640, kH = 360;
 
 class CutSceneShots : public ::testing::Test {
   protected:
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("cutscene-shots-" + std::to_string(::getpid()) + ".db");
+    nb::test::TempDir dir;
+    std::filesystem::path prefs = dir / "prefs.db";
     std::unique_ptr<Engine> engine;
     Renderer* renderer = nullptr;
     HUD* hud = nullptr;
@@ -50,10 +50,7 @@ class CutSceneShots : public ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        GameConstants::currentScene = GameConstants::MAIN_SCREEN;
-        GameConstants::isGamePlayVisited = false;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
+        nb::test::ResetGameConstants();
     }
     void RunTo(float seconds) {
         while (clock + kDt * 0.5f < seconds) {

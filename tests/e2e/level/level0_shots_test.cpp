@@ -4,8 +4,6 @@
 // (docs/screenshots comes from this).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +11,13 @@
 
 #include "ads/ads_manager.h"
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "core/level_end.h"
 #include "game_setup.h"
 #include "level/hud.h"
 #include "platform/input/input.h"
 #include "platform/kits/ads/house_ad_card.h"
+#include "platform/prefs/temp_dir.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/gl_fixture.h"
 #include "platform/render/graphics.h"
@@ -33,8 +33,8 @@ constexpr int kW = 640, kH = 360;
 
 class Level0Shots : public ::testing::Test {
   protected:
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("level0-shots-" + std::to_string(::getpid()) + ".db");
+    nb::test::TempDir dir;
+    std::filesystem::path prefs = dir / "prefs.db";
     std::unique_ptr<Engine> engine;
     Renderer* renderer = nullptr;
     HeroCtrl* hero = nullptr;
@@ -57,10 +57,7 @@ class Level0Shots : public ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        GameConstants::currentScene = GameConstants::MAIN_SCREEN;
-        GameConstants::isGamePlayVisited = false;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
+        nb::test::ResetGameConstants();
     }
 
     void Key(KeyCode k, bool down) { Input::Of(*engine).Feed(InputEvent::Key(k, down)); }

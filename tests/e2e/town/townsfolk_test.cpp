@@ -6,8 +6,6 @@
 // inside the walls can be walked to from the start.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +19,13 @@
 
 #include "civilians/civillion_ai.h"
 #include "core/game_constants.h"
+#include "core/game_constants_reset.h"
 #include "game_setup.h"
 #include "platform/app/app.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics_world.h"
+#include "platform/prefs/temp_dir.h"
 
 namespace {
 
@@ -51,16 +51,13 @@ std::map<std::string, nb::Vec3> AuthoredTownsfolk(const std::filesystem::path& f
 
 class Townsfolk : public ::testing::TestWithParam<int> {
   protected:
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("nb-town-" + std::to_string(::getpid()) + ".db");
+    nb::test::TempDir dir;
+    std::filesystem::path prefs = dir / "prefs.db";
     std::unique_ptr<nb::Engine> engine;
 
     void TearDown() override {
         engine.reset();
-        GameConstants::currentGameState = GameConstants::GameState::GamePlay;
-        GameConstants::currentScene = GameConstants::MAIN_SCREEN;
-        GameConstants::isGamePlayVisited = false;
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + s);
+        nb::test::ResetGameConstants();
     }
 };
 
